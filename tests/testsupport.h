@@ -1,0 +1,132 @@
+// What the window tests share: a local HTTP server, a local proxy and clean state files.
+#pragma once
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+#include <functional>
+
+// A request as the local server saw it.
+struct SeenRequest
+{
+    QByteArray method;
+    QByteArray target;   // as sent: a path, or an absolute URL when we are the proxy
+    QByteArray path;     // the path and query alone
+    QHash<QByteArray, QByteArray> headers;   // names in lower case
+    QByteArray body;
+};
+
+// An HTTP/1.0-style server on 127.0.0.1 that answers every request through `reply`.
+// Requests sent to it as a proxy (absolute URLs) are answered the same way,
+// so it also plays the search site and the project page.
+class LocalServer : public QTcpServer
+{
+public:
+    using Responder = std::function<QByteArray(const SeenRequest &)>;
+
+    explicit LocalServer(Responder responder = {})
+        : reply(std::move(responder))
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { readFrom(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    QUrl url(const QString &path = QStringLiteral("/")) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path));
+    }
+
+    static QByteArray response(const QByteArray &body,
+                               const QByteArray &type = "text/html; charset=utf-8",
+                               const QByteArray &status = "200 OK",
+                               const QByteArray &extraHeaders = QByteArray())
+    {
+        return "HTTP/1.1 " + status + "\r\nContent-Type: " + type
+            + "\r\nContent-Length: " + QByteArray::number(body.size())
+            + "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + body;
+    }
+
+    Responder reply;
+    QList<SeenRequest> requests;
+
+private:
+    void readFrom(QTcpSocket *socket)
+    {
+        QByteArray &buffer = pending[socket];
+        buffer += socket->readAll();
+        const int headerEnd = buffer.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return;
+        SeenRequest request;
+        const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+        request.method = first.value(0);
+        request.target = first.value(1);
+        request.path = request.target.startsWith('/')
+            ? request.target
+            : QUrl::fromEncoded(request.target).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+        if (request.path.isEmpty())
+            request.path = "/";
+        for (int i = 1; i < lines.size(); ++i) {
+            const int colon = lines[i].indexOf(':');
+            if (colon > 0)
+                request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+        }
+        const int length = request.headers.value("content-length").toInt();
+        if (buffer.size() - headerEnd - 4 < length)
+            return;
+        request.body = buffer.mid(headerEnd + 4, length);
+        pending.remove(socket);
+        requests.append(request);
+        const QByteArray answer = reply ? reply(request) : response("<html><title>ok</title></html>");
+        socket->write(answer);
+        socket->disconnectFromHost();
+    }
+
+    QHash<QTcpSocket *, QByteArray> pending;
+};
+
+// Points every proxied request of the process at `server`: nothing leaves the machine.
+inline void routeProxyTo(quint16 port)
+{
+    const QByteArray proxy = "http://127.0.0.1:" + QByteArray::number(port);
+    qputenv("http_proxy", proxy);
+    qputenv("https_proxy", proxy);
+    qunsetenv("no_proxy");
+    qunsetenv("NO_PROXY");
+}
+
+// A port on 127.0.0.1 that refuses connections: a proxy that answers nothing.
+inline quint16 refusedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// The files a window reads and writes beside the executable.
+inline QString settingsPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/tesk.ini"); }
+inline QString historyPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/urls.db3"); }
+
+inline void removeStateFiles()
+{
+    QFile::remove(settingsPath());
+    QFile::remove(historyPath());
+}
+
+// A window leaves its history connection behind; a second window in the same run would warn.
+inline void dropHistoryConnection()
+{
+    if (QSqlDatabase::contains(QLatin1String(QSqlDatabase::defaultConnection)))
+        QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+}

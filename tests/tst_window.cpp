@@ -1,0 +1,101 @@
+// The window as it stands after construction: title, hidden bars, floating label, clean exit.
+#include "mainwindow.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+
+class tst_Window : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void titleAfterConstruction();
+    void barsHidden();
+    void labelGeometry();
+    void exitCodeAfterClose();
+
+private:
+    static QLabel *floatingLabel(MainWindow &w);
+};
+
+void tst_Window::initTestCase()
+{
+    routeProxyTo(refusedPort());
+}
+
+void tst_Window::init()
+{
+    removeStateFiles();
+}
+
+void tst_Window::cleanup()
+{
+    dropHistoryConnection();
+    removeStateFiles();
+}
+
+// the floating label is the window's one unnamed QLabel child
+QLabel *tst_Window::floatingLabel(MainWindow &w)
+{
+    for (QLabel *label : w.findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+        if (label->objectName().isEmpty())
+            return label;
+    return nullptr;
+}
+
+void tst_Window::titleAfterConstruction()
+{
+    MainWindow w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Tesk Browser version 3.0"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Tesk Browser"));
+}
+
+void tst_Window::barsHidden()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(!w.findChild<QMenuBar *>("menuBar")->isVisible());
+    QVERIFY(!w.findChild<QToolBar *>("mainToolBar")->isVisible());
+    QVERIFY(!w.findChild<QStatusBar *>("statusBar")->isVisible());
+    QVERIFY(w.findChild<QWidget *>("widgetAddressBar")->isVisible());
+    QCOMPARE(w.size(), QSize(999, 651));
+}
+
+void tst_Window::labelGeometry()
+{
+    MainWindow w;
+    QLabel *label = floatingLabel(w);
+    QVERIFY(label);
+    QCOMPARE(label->geometry(), QRect(949, 100, 150, 40));
+    QCOMPARE(label->text(), QStringLiteral("Loading..."));
+
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_COMPARE(label->pos(), QPoint(849, 100));
+
+    // the label keeps its right edge on the window's right edge
+    w.resize(w.width() + 100, w.height() + 37);
+    QTRY_COMPARE(label->pos(), QPoint(949, 100));
+    QCOMPARE(label->size(), QSize(150, 40));
+}
+
+void tst_Window::exitCodeAfterClose()
+{
+    MainWindow w;
+    w.show();
+    QTimer::singleShot(0, &w, &QWidget::close);
+    QCOMPARE(QApplication::exec(), 0);
+}
+
+QTEST_MAIN(tst_Window)
+#include "tst_window.moc"
