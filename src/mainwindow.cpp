@@ -2,12 +2,17 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "address.h"
 #include "identity.h"
+#include "zoom.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QNetworkProxyFactory>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QWebSettings>
 
 MainWindow::MainWindow(QWidget *parent)
@@ -51,6 +56,10 @@ MainWindow::MainWindow(QWidget *parent)
     ui->menuBar->hide();
     ui->statusBar->hide();
 
+    qApp->installEventFilter(this);
+    ui->webView->installEventFilter(this);
+    ui->addressBar->installEventFilter(this);
+
     loadingLabel = new QLabel(this);
     // placed against the form's width; resizeEvent keeps it at the right edge
     loadingLabel->setGeometry(width() - 50, 100, 150, 40);
@@ -64,11 +73,17 @@ MainWindow::MainWindow(QWidget *parent)
     ui->pushButtonMainMenu->setMenu(ui->menuMenu);
     ui->webView->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    ui->webView->reload();
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 2)
+        ui->webView->reload();
+    else
+        loadRequest(arguments.at(1));
 }
 
 MainWindow::~MainWindow()
 {
+    // the filter reads the form, which goes first
+    qApp->removeEventFilter(this);
     delete ui;
 }
 
@@ -76,4 +91,197 @@ void MainWindow::resizeEvent(QResizeEvent *)
 {
     if (loadingLabel)
         loadingLabel->move(width() - loadingLabel->width(), 100);
+}
+
+bool MainWindow::addressStripPinned() const
+{
+    return ui->addressBar->hasFocus() || ui->pushButtonMainMenu->hasFocus() || ui->actionAddress_Bar->isChecked();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease
+        && watched->objectName().toLower() == QLatin1String("addressbar")) {
+        // only a line edit can be selected; another object of that name is left alone
+        auto *field = qobject_cast<QLineEdit *>(watched);
+        if (field && !field->hasSelectedText()) {
+            field->selectAll();
+            return true;
+        }
+        return false;
+    }
+
+    switch (event->type()) {
+    case QEvent::Wheel:
+        wheelEvent(static_cast<QWheelEvent *>(event));
+        return false;
+    case QEvent::MouseMove:
+        if (static_cast<QMouseEvent *>(event)->y() < 20)
+            ui->widgetAddressBar->setVisible(true);
+        else
+            ui->widgetAddressBar->setVisible(addressStripPinned());
+        return false;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape) {
+            ui->widgetAddressBar->setVisible(true);
+        } else {
+            ui->widgetAddressBar->setVisible(addressStripPinned());
+            ui->webView->setFocus(Qt::OtherFocusReason);
+            ui->webView->stop();
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void MainWindow::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier))
+        return;
+    // the larger axis, as the wheel's single delta reported it
+    const QPoint angle = event->angleDelta();
+    const int delta = qAbs(angle.x()) > qAbs(angle.y()) ? angle.x() : angle.y();
+    zoom = addZoom(zoom, wheelZoomSteps(delta));
+    updateZoom();
+}
+
+void MainWindow::on_actionAddress_Bar_toggled(bool)
+{
+    if (!ui->actionAddress_Bar->isChecked()) {
+        ui->widgetAddressBar->hide();
+    } else {
+        ui->widgetAddressBar->show();
+        ui->addressBar->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void MainWindow::on_actionZoom_In_triggered()
+{
+    zoom = addZoom(zoom, 5);
+    updateZoom();
+}
+
+void MainWindow::rollZoom(int z)
+{
+    zoom = addZoom(zoom, z);
+    updateZoom();
+}
+
+void MainWindow::on_actionZoom_Out_triggered()
+{
+    zoom = addZoom(zoom, -5);
+    updateZoom();
+}
+
+void MainWindow::on_webView_customContextMenuRequested(const QPoint &pos)
+{
+    ui->menuMenu->exec(ui->webView->mapToGlobal(pos));
+}
+
+void MainWindow::on_actionReload_triggered()
+{
+    ui->webView->reload();
+}
+
+void MainWindow::on_webView_urlChanged(const QUrl &arg1)
+{
+    ui->addressBar->setText(arg1.toString());
+    ui->addressBar->selectAll();
+    loadingLabel->show();
+}
+
+void MainWindow::on_webView_loadFinished(bool)
+{
+    ui->webView->setFocus(Qt::OtherFocusReason);
+    hideLoading();
+}
+
+void MainWindow::on_webView_titleChanged(const QString &title)
+{
+    // the blank start page has no title: the window keeps the browser's own
+    if (!(title.isEmpty() && ui->webView->url() == QUrl(QStringLiteral("about:blank"))))
+        setWindowTitle(title);
+    showLoading();
+}
+
+void MainWindow::on_actionGo_to_triggered()
+{
+    ui->addressBar->selectAll();
+    ui->addressBar->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::on_addressBar_returnPressed()
+{
+    loadRequest(ui->addressBar->text());
+}
+
+void MainWindow::on_actionBack_triggered()
+{
+    ui->webView->back();
+}
+
+void MainWindow::on_actionForward_triggered()
+{
+    ui->webView->forward();
+}
+
+void MainWindow::loadRequest(QString req)
+{
+    const QUrl url = resolveAddress(req);
+    ui->addressBar->setText(url.toString());
+    ui->addressBar->selectAll();
+    ui->webView->load(url);
+    showLoading();
+}
+
+void MainWindow::on_pushButtonBack_clicked()
+{
+    ui->actionBack->activate(QAction::Trigger);
+}
+
+void MainWindow::on_pushButtonForward_clicked()
+{
+    ui->actionForward->activate(QAction::Trigger);
+}
+
+void MainWindow::updateZoom()
+{
+    if (zoom < 0)
+        zoom = 0;
+    ui->webView->setZoomFactor(zoomFactor(zoom));
+}
+
+void MainWindow::on_actionShow_hide_get_post_form_triggered()
+{
+    ui->widgetGetPostForm->setVisible(ui->actionShow_hide_get_post_form->isChecked());
+}
+
+void MainWindow::on_actionExit_triggered()
+{
+    close();
+}
+
+void MainWindow::showLoading(QString msg)
+{
+    loadingLabel->setText(msg.isEmpty() ? QStringLiteral("Loading...") : msg);
+    loadingLabel->show();
+}
+
+void MainWindow::hideLoading(QString msg)
+{
+    loadingLabel->setText(msg.isEmpty() ? QStringLiteral("Done.") : msg);
+    QTimer::singleShot(1000, loadingLabel, &QLabel::hide);
+}
+
+void MainWindow::on_actionZoom_Normal_triggered()
+{
+    zoom = 0;
+    ui->webView->setZoomFactor(1.0);
+}
+
+void MainWindow::resetZoom()
+{
+    zoom = 0;
+    ui->webView->setZoomFactor(1.0);
 }

@@ -21,9 +21,38 @@ public:
     ~MainWindow() override;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
+private slots:
+    void on_actionAddress_Bar_toggled(bool arg1);
+    void on_actionZoom_In_triggered();
+    void rollZoom(int z);
+    void on_actionZoom_Out_triggered();
+    void on_webView_customContextMenuRequested(const QPoint &pos);
+    void on_actionReload_triggered();
+    void on_webView_urlChanged(const QUrl &arg1);
+    void on_webView_loadFinished(bool arg1);
+    void on_webView_titleChanged(const QString &title);
+    void on_actionGo_to_triggered();
+    void on_addressBar_returnPressed();
+    void on_actionBack_triggered();
+    void on_actionForward_triggered();
+    void loadRequest(QString req);
+    void on_pushButtonBack_clicked();
+    void on_pushButtonForward_clicked();
+    void updateZoom();
+    void on_actionShow_hide_get_post_form_triggered();
+    void on_actionExit_triggered();
+    void showLoading(QString msg = QString());
+    void hideLoading(QString msg = QString());
+    void on_actionZoom_Normal_triggered();
+    void resetZoom();
+
 private:
+    bool addressStripPinned() const;
+
     MainWindowForm *ui;
     int zoom = 0;
     QString settingsFile;

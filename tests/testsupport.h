@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
+#include <QLabel>
 #include <QList>
 #include <QSqlDatabase>
 #include <QTcpServer>
@@ -129,4 +130,13 @@ inline void dropHistoryConnection()
 {
     if (QSqlDatabase::contains(QLatin1String(QSqlDatabase::defaultConnection)))
         QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+}
+
+// The floating status label: the window's one unnamed QLabel child.
+inline QLabel *floatingLabel(QWidget *window)
+{
+    for (QLabel *label : window->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+        if (label->objectName().isEmpty())
+            return label;
+    return nullptr;
 }

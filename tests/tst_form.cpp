@@ -163,7 +163,6 @@ void tst_Form::actions()
 void tst_Form::widgetTexts()
 {
     auto *address = window->findChild<QLineEdit *>("addressBar");
-    QCOMPARE(address->text(), QString());
     QCOMPARE(address->placeholderText(), QStringLiteral("Type address or keyword then Enter."));
     QCOMPARE(window->findChild<QPlainTextEdit *>("plainTextEdit")->placeholderText(),
              QStringLiteral("Type the GET/POST data here in name=value& format."));
@@ -236,6 +235,8 @@ void tst_Form::existingObjectName()
     QCOMPARE(named.objectName(), QStringLiteral("kept"));
     QCOMPARE(named.size(), QSize(999, 651));
     QCOMPARE(named.windowTitle(), QStringLiteral("Browser"));
+    // before the window loads anything the address field is empty
+    QCOMPARE(form.addressBar->text(), QString());
 }
 
 QTEST_MAIN(tst_Form)

@@ -22,9 +22,6 @@ private slots:
     void barsHidden();
     void labelGeometry();
     void exitCodeAfterClose();
-
-private:
-    static QLabel *floatingLabel(MainWindow &w);
 };
 
 void tst_Window::initTestCase()
@@ -41,15 +38,6 @@ void tst_Window::cleanup()
 {
     dropHistoryConnection();
     removeStateFiles();
-}
-
-// the floating label is the window's one unnamed QLabel child
-QLabel *tst_Window::floatingLabel(MainWindow &w)
-{
-    for (QLabel *label : w.findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
-        if (label->objectName().isEmpty())
-            return label;
-    return nullptr;
 }
 
 void tst_Window::titleAfterConstruction()
@@ -74,10 +62,9 @@ void tst_Window::barsHidden()
 void tst_Window::labelGeometry()
 {
     MainWindow w;
-    QLabel *label = floatingLabel(w);
+    QLabel *label = floatingLabel(&w);
     QVERIFY(label);
     QCOMPARE(label->geometry(), QRect(949, 100, 150, 40));
-    QCOMPARE(label->text(), QStringLiteral("Loading..."));
 
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -1,0 +1,40 @@
+// Address resolution: local files, search words, bare host names and full addresses.
+#include "address.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+const QString SEARCH_HOST = QStringLiteral("www.google.com");
+
+QUrl resolveAddress(const QString &req, const PathExists &pathExists)
+{
+    QString text = req;
+#ifdef Q_OS_WIN
+    text.replace(QStringLiteral("file:///"), QString());
+#else
+    // absolute paths start with "/" here: keep it, so a shown file address opens again
+    text.replace(QStringLiteral("file:///"), QStringLiteral("/"));
+#endif
+
+    if (pathExists(text)) {
+        // relative to the working directory, as the existence test saw it
+        return QUrl::fromLocalFile(QDir::isAbsolutePath(text) ? text : QDir::current().absoluteFilePath(text));
+    }
+
+    if (text.contains(QLatin1Char(' '))) {
+        text.replace(QLatin1Char(' '), QLatin1Char('+'));
+        return QUrl(QStringLiteral("https://") + SEARCH_HOST + QStringLiteral("/search?q=") + text
+                        + QStringLiteral("&ie=utf-8&oe=utf-8&aq=t&rls=tesk&client=tesk"),
+                    QUrl::TolerantMode);
+    }
+
+    if (!req.contains(QLatin1String("http://")) && !req.contains(QLatin1String("https://")))
+        return QUrl(QStringLiteral("http://") + req, QUrl::TolerantMode);
+
+    return QUrl(req, QUrl::TolerantMode);
+}
+
+QUrl resolveAddress(const QString &req)
+{
+    return resolveAddress(req, [](const QString &path) { return QFileInfo::exists(path); });
+}

@@ -1,0 +1,53 @@
+// The first command-line argument opens at start; further arguments are ignored.
+#include "mainwindow.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+static QString pagePath;
+
+class tst_CommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstArgumentOpens();
+};
+
+void tst_CommandLine::firstArgumentOpens()
+{
+    routeProxyTo(refusedPort());
+    removeStateFiles();
+    {
+        MainWindow w;
+        QTRY_COMPARE(w.windowTitle(), QStringLiteral("Opened from the command line"));
+        QCOMPARE(w.findChild<QLineEdit *>("addressBar")->text(), QUrl::fromLocalFile(pagePath).toString());
+    }
+    dropHistoryConnection();
+    removeStateFiles();
+}
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir dir;
+    pagePath = dir.path() + QStringLiteral("/start page.html");
+    QFile page(pagePath);
+    if (!page.open(QIODevice::WriteOnly))
+        return 1;
+    page.write("<html><head><title>Opened from the command line</title></head><body>start</body></html>");
+    page.close();
+
+    // the window reads the application's arguments; the test's own stay for QtTest
+    QByteArray path = pagePath.toLocal8Bit();
+    QByteArray extra = "ignored-second-argument";
+    int appArgc = 3;
+    char *appArgv[] = {argv[0], path.data(), extra.data(), nullptr};
+    QApplication app(appArgc, appArgv);
+    tst_CommandLine test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_commandline.moc"

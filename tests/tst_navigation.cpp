@@ -1,0 +1,159 @@
+// Loading pages: the status label, title and address follow-up, back and forward.
+#include "mainwindow.h"
+#include "testsupport.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWebView>
+#include <QtTest>
+
+class tst_Navigation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void labelTexts_data();
+    void labelTexts();
+    void labelTimedHide();
+    void typedAddressLoads();
+    void backAndForward();
+    void failedLoadEndsDone();
+
+private:
+    LocalServer server{[](const SeenRequest &r) {
+        const QByteArray name = r.path.mid(1);
+        if (name == "fail")
+            return QByteArray();   // hang up without an answer
+        return LocalServer::response("<html><head><title>Page " + name + "</title></head><body>" + name + "</body></html>");
+    }};
+    MainWindow *window = nullptr;
+    QLineEdit *address() { return window->findChild<QLineEdit *>("addressBar"); }
+    QWebView *view() { return window->findChild<QWebView *>("webView"); }
+    void enter(const QString &text)
+    {
+        address()->setFocus();
+        address()->clear();
+        QTest::keyClicks(address(), text);
+        QTest::keyClick(address(), Qt::Key_Return);
+    }
+};
+
+void tst_Navigation::initTestCase()
+{
+    routeProxyTo(server.serverPort());
+}
+
+void tst_Navigation::init()
+{
+    removeStateFiles();
+    window = new MainWindow;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+}
+
+void tst_Navigation::cleanup()
+{
+    delete window;
+    dropHistoryConnection();
+    removeStateFiles();
+}
+
+void tst_Navigation::labelTexts_data()
+{
+    QTest::addColumn<QByteArray>("slot");
+    QTest::addColumn<QVariant>("message");   // invalid: the form without argument
+    QTest::addColumn<QString>("shown");
+    //                                   slot             message                   shown
+    QTest::newRow("show, default")   << QByteArray("showLoading") << QVariant()             << "Loading...";
+    QTest::newRow("show, null")      << QByteArray("showLoading") << QVariant(QString())    << "Loading...";
+    QTest::newRow("show, empty")     << QByteArray("showLoading") << QVariant(QString("")) << "Loading...";
+    QTest::newRow("show, message")   << QByteArray("showLoading") << QVariant(QString("Deleting...")) << "Deleting...";
+    QTest::newRow("hide, default")   << QByteArray("hideLoading") << QVariant()             << "Done.";
+    QTest::newRow("hide, empty")     << QByteArray("hideLoading") << QVariant(QString("")) << "Done.";
+    QTest::newRow("hide, message")   << QByteArray("hideLoading") << QVariant(QString(" x ")) << " x ";
+}
+
+void tst_Navigation::labelTexts()
+{
+    QFETCH(QByteArray, slot);
+    QFETCH(QVariant, message);
+    QFETCH(QString, shown);
+    QLabel *label = floatingLabel(window);
+    label->hide();
+    if (message.isValid())
+        QVERIFY(QMetaObject::invokeMethod(window, slot, Q_ARG(QString, message.toString())));
+    else
+        QVERIFY(QMetaObject::invokeMethod(window, slot));
+    QCOMPARE(label->text(), shown);
+    // only showing shows; hiding a hidden label just changes its text
+    QCOMPARE(label->isVisible(), slot == "showLoading");
+}
+
+void tst_Navigation::labelTimedHide()
+{
+    QLabel *label = floatingLabel(window);
+    QTRY_VERIFY(label->isHidden());   // the start page's own "Done."
+    QMetaObject::invokeMethod(window, "showLoading");
+    QMetaObject::invokeMethod(window, "hideLoading");
+    QVERIFY(label->isVisible());
+    QTest::qWait(300);
+    // a show while a hide is pending is hidden all the same when the timer fires
+    QMetaObject::invokeMethod(window, "showLoading");
+    QCOMPARE(label->text(), QStringLiteral("Loading..."));
+    QVERIFY(label->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(label->isHidden(), 1500);
+    QCOMPARE(label->text(), QStringLiteral("Loading..."));
+}
+
+void tst_Navigation::typedAddressLoads()
+{
+    QSignalSpy finished(view(), &QWebView::loadFinished);
+    const QString typed = QStringLiteral("127.0.0.1:%1/one").arg(server.serverPort());
+    enter(typed);
+    QCOMPARE(floatingLabel(window)->text(), QStringLiteral("Loading..."));
+    QVERIFY(floatingLabel(window)->isVisible());
+    QCOMPARE(address()->text(), QStringLiteral("http://") + typed);
+    QCOMPARE(address()->selectedText(), address()->text());
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Page one"));
+    QVERIFY(finished.wait(5000) || finished.count() > 0);
+    QCOMPARE(address()->text(), QStringLiteral("http://") + typed);
+    QCOMPARE(floatingLabel(window)->text(), QStringLiteral("Done."));
+    QVERIFY(view()->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(floatingLabel(window)->isHidden(), 2000);
+    QCOMPARE(server.requests.last().path, QByteArray("/one"));
+}
+
+void tst_Navigation::backAndForward()
+{
+    enter(server.url("/one").toString());
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Page one"));
+    enter(server.url("/two").toString());
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Page two"));
+
+    QTest::mouseClick(window->findChild<QPushButton *>("pushButtonBack"), Qt::LeftButton);
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Page one"));
+    QTRY_COMPARE(address()->text(), server.url("/one").toString());
+    QTest::mouseClick(window->findChild<QPushButton *>("pushButtonForward"), Qt::LeftButton);
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Page two"));
+
+    // the keyboard reaches the same actions
+    QTest::keyClick(view(), Qt::Key_Left, Qt::AltModifier);
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Page one"));
+    QTest::keyClick(view(), Qt::Key_Right, Qt::AltModifier);
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Page two"));
+}
+
+void tst_Navigation::failedLoadEndsDone()
+{
+    QSignalSpy finished(view(), &QWebView::loadFinished);
+    enter(server.url("/fail").toString());
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0, 10000);
+    QCOMPARE(floatingLabel(window)->text(), QStringLiteral("Done."));
+    QVERIFY(view()->hasFocus());
+}
+
+QTEST_MAIN(tst_Navigation)
+#include "tst_navigation.moc"

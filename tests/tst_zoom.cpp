@@ -1,0 +1,106 @@
+// Page zoom: the level arithmetic, its floor at normal size, and Ctrl with the wheel.
+#include "mainwindow.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QWebView>
+#include <QtTest>
+
+// reaches the window's own wheel handler, as the event filter does
+struct ZoomProbe : MainWindow
+{
+    using MainWindow::wheelEvent;
+};
+
+class tst_Zoom : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void steps_data();
+    void steps();
+    void wheelThroughWindow();
+};
+
+void tst_Zoom::initTestCase()
+{
+    routeProxyTo(refusedPort());
+    removeStateFiles();
+}
+
+void tst_Zoom::cleanup()
+{
+    dropHistoryConnection();
+    removeStateFiles();
+}
+
+static QWheelEvent wheel(int delta, Qt::KeyboardModifiers modifiers)
+{
+    return QWheelEvent(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                       Qt::NoScrollPhase, false);
+}
+
+void tst_Zoom::steps_data()
+{
+    QTest::addColumn<QStringList>("operations");
+    QTest::addColumn<qreal>("factor");
+    //                                                   operations                            factor
+    QTest::newRow("in")                     << QStringList{"in"}                            << 1.5;
+    QTest::newRow("in twice")               << QStringList{"in", "in"}                      << 2.0;
+    QTest::newRow("out at normal")          << QStringList{"out"}                           << 1.0;
+    QTest::newRow("out stops at normal")    << QStringList{"out", "in"}                     << 1.5;
+    QTest::newRow("out from level 3")       << QStringList{"roll 3", "out", "roll 1"}       << 1.1;
+    QTest::newRow("roll 12")                << QStringList{"roll 12"}                       << 2.2;
+    QTest::newRow("no upper limit")         << QStringList{"roll 95", "in"}                 << 11.0;
+    QTest::newRow("normal")                 << QStringList{"in", "roll 2", "normal"}        << 1.0;
+    QTest::newRow("reset")                  << QStringList{"in", "reset", "roll 1"}         << 1.1;
+    QTest::newRow("ctrl wheel 120")         << QStringList{"ctrl 120"}                      << 1.1;
+    QTest::newRow("ctrl wheel 240")         << QStringList{"ctrl 240"}                      << 1.2;
+    QTest::newRow("ctrl wheel 119")         << QStringList{"roll 1", "ctrl 119"}            << 1.1;
+    QTest::newRow("ctrl wheel -120")        << QStringList{"roll 2", "ctrl -120"}           << 1.1;
+    QTest::newRow("ctrl wheel -120 at 0")   << QStringList{"ctrl -120", "ctrl 120"}         << 1.1;
+    QTest::newRow("wheel without ctrl")     << QStringList{"plain 120", "plain 240"}        << 1.0;
+    QTest::newRow("huge level stays big")   << QStringList{"roll 2147483647", "in", "roll -2147483600"} << 5.7;
+}
+
+void tst_Zoom::steps()
+{
+    QFETCH(QStringList, operations);
+    QFETCH(qreal, factor);
+    ZoomProbe w;
+    auto *view = w.findChild<QWebView *>("webView");
+    for (const QString &operation : operations) {
+        const QStringList parts = operation.split(QLatin1Char(' '));
+        const int amount = parts.value(1).toInt();
+        if (parts[0] == QLatin1String("in"))
+            w.findChild<QAction *>("actionZoom_In")->trigger();
+        else if (parts[0] == QLatin1String("out"))
+            w.findChild<QAction *>("actionZoom_Out")->trigger();
+        else if (parts[0] == QLatin1String("normal"))
+            w.findChild<QAction *>("actionZoom_Normal")->trigger();
+        else if (parts[0] == QLatin1String("reset"))
+            QVERIFY(QMetaObject::invokeMethod(&w, "resetZoom"));
+        else if (parts[0] == QLatin1String("roll"))
+            QVERIFY(QMetaObject::invokeMethod(&w, "rollZoom", Q_ARG(int, amount)));
+        else {
+            QWheelEvent event = wheel(amount, parts[0] == QLatin1String("ctrl") ? Qt::ControlModifier : Qt::NoModifier);
+            w.wheelEvent(&event);
+        }
+    }
+    QCOMPARE(qRound(view->zoomFactor() * 100), qRound(factor * 100));   // the view keeps a float
+}
+
+// the application-wide filter and the window's own handler each take a turn
+void tst_Zoom::wheelThroughWindow()
+{
+    MainWindow w;
+    auto *view = w.findChild<QWebView *>("webView");
+    QWheelEvent event = wheel(120, Qt::ControlModifier);
+    QApplication::sendEvent(&w, &event);
+    QCOMPARE(qRound(view->zoomFactor() * 100), 120);
+}
+
+QTEST_MAIN(tst_Zoom)
+#include "tst_zoom.moc"
