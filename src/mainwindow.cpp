@@ -3,15 +3,20 @@
 #include "ui_mainwindow.h"
 
 #include "address.h"
+#include "history.h"
 #include "identity.h"
 #include "zoom.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QNetworkProxyFactory>
 #include <QResizeEvent>
+#include <QSettings>
+#include <QStandardItemModel>
 #include <QTimer>
 #include <QWebSettings>
 
@@ -51,6 +56,11 @@ MainWindow::MainWindow(QWidget *parent)
          })
         web->setAttribute(attribute, true);
 
+    db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    db.setDatabaseName(QCoreApplication::applicationDirPath() + QStringLiteral("/urls.db3"));
+    // a second running browser may hold the lock for a moment: wait for it rather than lose the visit
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+
     ui->setupUi(this);
     ui->mainToolBar->hide();
     ui->menuBar->hide();
@@ -60,6 +70,12 @@ MainWindow::MainWindow(QWidget *parent)
     ui->webView->installEventFilter(this);
     ui->addressBar->installEventFilter(this);
 
+    completerModel = new QStandardItemModel(this);
+    loadHistory(db, completerModel);
+    completer = new QCompleter(this);
+    completer->setModel(completerModel);
+    ui->addressBar->setCompleter(completer);
+
     loadingLabel = new QLabel(this);
     // placed against the form's width; resizeEvent keeps it at the right edge
     loadingLabel->setGeometry(width() - 50, 100, 150, 40);
@@ -68,6 +84,9 @@ MainWindow::MainWindow(QWidget *parent)
 
     setWindowTitle(APP_TITLE);
     QGuiApplication::setApplicationDisplayName(APP_NAME);
+
+    settingsFile = QCoreApplication::applicationDirPath() + QStringLiteral("/") + APP_ID + QStringLiteral(".ini");
+    loadConfig();
 
     ui->pushButtonMainMenu->setContextMenuPolicy(Qt::CustomContextMenu);
     ui->pushButtonMainMenu->setMenu(ui->menuMenu);
@@ -82,6 +101,7 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    saveConfig();
     // the filter reads the form, which goes first
     qApp->removeEventFilter(this);
     delete ui;
@@ -146,6 +166,33 @@ void MainWindow::wheelEvent(QWheelEvent *event)
     updateZoom();
 }
 
+void MainWindow::loadConfig()
+{
+    QSettings settings(settingsFile, QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("ui"));
+    restoreGeometry(settings.value(QStringLiteral("main_geometry")).toByteArray());
+    restoreState(settings.value(QStringLiteral("main_state")).toByteArray(), 0);
+    ui->actionAddress_Bar->setChecked(settings.value(QStringLiteral("addressbar_visible"), true).toBool());
+    ui->actionShow_hide_get_post_form->setChecked(settings.value(QStringLiteral("getpost_visible"), false).toBool());
+    zoom = settings.value(QStringLiteral("zoom"), 0).toInt();
+    updateZoom();
+    settings.endGroup();
+    // setChecked does not trigger: apply the stored form visibility here
+    on_actionShow_hide_get_post_form_triggered();
+}
+
+void MainWindow::saveConfig()
+{
+    QSettings settings(settingsFile, QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("ui"));
+    settings.setValue(QStringLiteral("main_geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("main_state"), saveState(0));
+    settings.setValue(QStringLiteral("addressbar_visible"), ui->actionAddress_Bar->isChecked());
+    settings.setValue(QStringLiteral("getpost_visible"), ui->actionShow_hide_get_post_form->isChecked());
+    settings.setValue(QStringLiteral("zoom"), zoom);
+    settings.endGroup();
+}
+
 void MainWindow::on_actionAddress_Bar_toggled(bool)
 {
     if (!ui->actionAddress_Bar->isChecked()) {
@@ -189,6 +236,7 @@ void MainWindow::on_webView_urlChanged(const QUrl &arg1)
     ui->addressBar->setText(arg1.toString());
     ui->addressBar->selectAll();
     loadingLabel->show();
+    saveWebAddress(arg1.toString());
 }
 
 void MainWindow::on_webView_loadFinished(bool)
@@ -233,6 +281,7 @@ void MainWindow::loadRequest(QString req)
     ui->addressBar->selectAll();
     ui->webView->load(url);
     showLoading();
+    saveWebAddress(req);
 }
 
 void MainWindow::on_pushButtonBack_clicked()
@@ -252,9 +301,27 @@ void MainWindow::updateZoom()
     ui->webView->setZoomFactor(zoomFactor(zoom));
 }
 
+void MainWindow::saveWebAddress(QString url)
+{
+    const QString text = historyText(url);
+    storeHistory(db, text);
+    completerModel->appendRow(new QStandardItem(text));
+}
+
 void MainWindow::on_actionShow_hide_get_post_form_triggered()
 {
     ui->widgetGetPostForm->setVisible(ui->actionShow_hide_get_post_form->isChecked());
+}
+
+void MainWindow::on_actionClear_History_triggered()
+{
+    if (!confirm(QStringLiteral("Are you sure to delete all history?")))
+        return;
+    showLoading(QStringLiteral("Deleting..."));
+    clearHistory(db);
+    // what was deleted is no longer offered either
+    completerModel->removeRows(0, completerModel->rowCount());
+    hideLoading();
 }
 
 void MainWindow::on_actionExit_triggered()
@@ -284,4 +351,10 @@ void MainWindow::resetZoom()
 {
     zoom = 0;
     ui->webView->setZoomFactor(1.0);
+}
+
+bool MainWindow::confirm(QString message)
+{
+    return QMessageBox::information(this, APP_ID, message, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+        == QMessageBox::Ok;
 }

@@ -26,6 +26,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private slots:
+    void loadConfig();
+    void saveConfig();
     void on_actionAddress_Bar_toggled(bool arg1);
     void on_actionZoom_In_triggered();
     void rollZoom(int z);
@@ -43,12 +45,15 @@ private slots:
     void on_pushButtonBack_clicked();
     void on_pushButtonForward_clicked();
     void updateZoom();
+    void saveWebAddress(QString url);
     void on_actionShow_hide_get_post_form_triggered();
+    void on_actionClear_History_triggered();
     void on_actionExit_triggered();
     void showLoading(QString msg = QString());
     void hideLoading(QString msg = QString());
     void on_actionZoom_Normal_triggered();
     void resetZoom();
+    bool confirm(QString message);
 
 private:
     bool addressStripPinned() const;

@@ -1,0 +1,67 @@
+// The history table: one row per visit, read whole into the completion list at start.
+#include "history.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardItemModel>
+
+QString historyText(const QString &address)
+{
+    const int separator = address.indexOf(QLatin1String("://"));
+    return separator < 0 ? address : address.mid(separator + 3);
+}
+
+QString historyTimestamp(const QDateTime &when)
+{
+    return when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+// a fresh install has a file without the table; an existing table keeps its extra columns
+static bool openHistory(QSqlDatabase &db)
+{
+    if (!db.open())
+        return false;
+    QSqlQuery(db).exec(QStringLiteral("create table if not exists address(url text, created_date text)"));
+    return true;
+}
+
+void loadHistory(QSqlDatabase db, QStandardItemModel *model)
+{
+    if (openHistory(db)) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (query.exec(QStringLiteral("select url from address"))) {
+            const int url = query.record().indexOf(QStringLiteral("url"));
+            QList<QStandardItem *> items;
+            while (query.next())
+                items.append(new QStandardItem(query.value(url).toString()));
+            // one insertion for the whole list: the completer hears of it once
+            if (model->columnCount() == 0)
+                model->appendColumn(items);
+            else
+                for (QStandardItem *item : qAsConst(items))
+                    model->appendRow(item);
+        }
+    }
+    db.close();
+}
+
+void storeHistory(QSqlDatabase db, const QString &text, const QDateTime &when)
+{
+    if (openHistory(db)) {
+        // bound, not pasted: quotes, "%1" and semicolons in an address are stored as typed
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("insert into address(url, created_date) values(?, ?)"));
+        query.addBindValue(text);
+        query.addBindValue(historyTimestamp(when));
+        query.exec();
+    }
+    db.close();
+}
+
+void clearHistory(QSqlDatabase db)
+{
+    if (openHistory(db))
+        QSqlQuery(db).exec(QStringLiteral("delete from address"));
+    db.close();
+}

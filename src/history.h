@@ -1,0 +1,24 @@
+// The history of visited addresses: what is stored for an address, and the table that holds it.
+#pragma once
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+
+class QStandardItemModel;
+
+// The stored form of an address: everything up to and including the first "://" goes.
+QString historyText(const QString &address);
+
+// When a visit happened, as the table records it.
+QString historyTimestamp(const QDateTime &when);
+
+// Each operation opens the database and closes it again, so two running browsers share the file.
+// Failures are silent: a missing or unreadable file leaves the history empty, nothing more.
+
+// Appends one item per stored address, in table order.
+void loadHistory(QSqlDatabase db, QStandardItemModel *model);
+
+void storeHistory(QSqlDatabase db, const QString &text, const QDateTime &when = QDateTime::currentDateTime());
+
+void clearHistory(QSqlDatabase db);

@@ -1,0 +1,278 @@
+// The history: what is stored for an address, loading it for completion, and clearing it.
+#include "history.h"
+#include "mainwindow.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QCompleter>
+#include <QPushButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSemaphore>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+
+class tst_History : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void storedText_data();
+    void storedText();
+    void timestamp_data();
+    void timestamp();
+    void everyVisitKept();
+    void loadInTableOrder();
+    void unusableFiles_data();
+    void unusableFiles();
+    void waitsForAnotherBrowser();
+    void clearHistory_data();
+    void clearHistory();
+
+private:
+    QTemporaryDir dir;
+    QSqlDatabase db;
+    QStringList storedUrls();
+};
+
+void tst_History::init()
+{
+    db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("test"));
+    db.setDatabaseName(dir.filePath(QStringLiteral("urls.db3")));
+}
+
+void tst_History::cleanup()
+{
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("test"));
+    QFile::remove(dir.filePath(QStringLiteral("urls.db3")));
+}
+
+QStringList tst_History::storedUrls()
+{
+    QStringList urls;
+    db.open();
+    QSqlQuery query(QStringLiteral("select url from address"), db);
+    while (query.next())
+        urls << query.value(0).toString();
+    db.close();
+    return urls;
+}
+
+void tst_History::storedText_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("stored");
+    //                                       address                               stored
+    QTest::newRow("https address")       << "https://example.com/a?b=c"         << "example.com/a?b=c";
+    QTest::newRow("typed host")          << "example.com"                       << "example.com";
+    QTest::newRow("file address")        << "file:///home/u/a b.html"           << "/home/u/a b.html";
+    QTest::newRow("second separator")    << "http://a.org/?next=https://b.org"  << "a.org/?next=https://b.org";
+    QTest::newRow("search words")        << "two  words "                       << "two  words ";
+    QTest::newRow("apostrophe")          << "http://x.org/it's"                 << "x.org/it's";
+    QTest::newRow("placeholders")        << "%1 and %2"                         << "%1 and %2";
+    QTest::newRow("statement")           << "a'); delete from address; --"     << "a'); delete from address; --";
+    QTest::newRow("non-ASCII")           << "http://bücher.de/straße"           << "bücher.de/straße";
+    QTest::newRow("empty")               << ""                                  << "";
+}
+
+void tst_History::storedText()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, stored);
+    QCOMPARE(historyText(address), stored);
+    storeHistory(db, historyText(address));
+    storeHistory(db, QStringLiteral("after"));
+    QCOMPARE(storedUrls(), (QStringList{stored, QStringLiteral("after")}));
+}
+
+void tst_History::timestamp_data()
+{
+    QTest::addColumn<QDateTime>("when");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("morning") << QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)) << "2026-01-02 03:04:05";
+    QTest::newRow("evening") << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999)) << "2026-12-31 23:59:59";
+}
+
+void tst_History::timestamp()
+{
+    QFETCH(QDateTime, when);
+    QFETCH(QString, text);
+    storeHistory(db, QStringLiteral("example.com"), when);
+    db.open();
+    QSqlQuery query(QStringLiteral("select created_date from address"), db);
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), text);
+    db.close();
+}
+
+void tst_History::everyVisitKept()
+{
+    for (int i = 0; i < 3; ++i)
+        storeHistory(db, QStringLiteral("example.com"));
+    QCOMPARE(storedUrls(), (QStringList{"example.com", "example.com", "example.com"}));
+}
+
+void tst_History::loadInTableOrder()
+{
+    // a table with more columns than the browser uses keeps working
+    db.open();
+    QSqlQuery(QStringLiteral("create table address(id integer primary key, url text, created_date text, note text)"), db);
+    for (const char *url : {"c.org", "a.org", "c.org", "b.org/x"})
+        QSqlQuery(QStringLiteral("insert into address(url, created_date, note) values('%1', '', 'n')").arg(QLatin1String(url)), db);
+    db.close();
+
+    QStandardItemModel model;
+    loadHistory(db, &model);
+    QStringList loaded;
+    for (int row = 0; row < model.rowCount(); ++row)
+        loaded << model.item(row)->text();
+    QCOMPARE(loaded, (QStringList{"c.org", "a.org", "c.org", "b.org/x"}));
+    QCOMPARE(model.columnCount(), 1);
+
+    storeHistory(db, QStringLiteral("d.org"));
+    QCOMPARE(storedUrls().last(), QStringLiteral("d.org"));
+}
+
+void tst_History::unusableFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("keepsHistory");   // visits of this run are stored
+    QTest::newRow("missing file")  << QByteArray() << true;
+    QTest::newRow("empty file")    << QByteArray("") << true;
+    QTest::newRow("garbage bytes") << QByteArray("this is not a database\0\x01\x02 at all", 34).repeated(200) << false;
+}
+
+// nothing crashes, nothing is offered, and a file that is not ours stays as it was
+void tst_History::unusableFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, keepsHistory);
+    const QString path = dir.filePath(QStringLiteral("urls.db3"));
+    if (!content.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QStandardItemModel model;
+    loadHistory(db, &model);
+    QCOMPARE(model.rowCount(), 0);
+    storeHistory(db, QStringLiteral("example.com"));
+    ::clearHistory(db);
+    storeHistory(db, QStringLiteral("example.org"));
+    if (keepsHistory) {
+        QCOMPARE(storedUrls(), QStringList{QStringLiteral("example.org")});
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+    }
+}
+
+// another browser holds the write lock for a while: this visit waits and is stored
+void tst_History::waitsForAnotherBrowser()
+{
+    storeHistory(db, QStringLiteral("first"));
+    QSemaphore locked;
+    QThread *other = QThread::create([&] {
+        {
+            QSqlDatabase peer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peer"));
+            peer.setDatabaseName(db.databaseName());
+            peer.open();
+            QSqlQuery query(peer);
+            query.exec(QStringLiteral("begin immediate"));
+            query.exec(QStringLiteral("insert into address(url, created_date) values('peer', '')"));
+            locked.release();
+            QThread::msleep(700);
+            query.exec(QStringLiteral("commit"));
+            peer.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("peer"));
+    });
+    other->start();
+    locked.acquire();
+    QSqlDatabase browser = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("browser"));
+    browser.setDatabaseName(db.databaseName());
+    browser.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    storeHistory(browser, QStringLiteral("second"));
+    other->wait();
+    delete other;
+    browser = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("browser"));
+    QCOMPARE(storedUrls(), (QStringList{"first", "peer", "second"}));
+}
+
+void tst_History::clearHistory_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("Ok")     << int(QMessageBox::Ok)     << true;
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel) << false;
+}
+
+void tst_History::clearHistory()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, cleared);
+    int offered = -1;
+    routeProxyTo(refusedPort());
+    removeStateFiles();
+    {
+        MainWindow w;
+        QVERIFY(QMetaObject::invokeMethod(&w, "saveWebAddress", Q_ARG(QString, "http://a.org")));
+        QVERIFY(QMetaObject::invokeMethod(&w, "saveWebAddress", Q_ARG(QString, "b.org")));
+        QTRY_VERIFY(floatingLabel(&w)->isHidden());
+
+        QString boxText, boxTitle;
+        QMessageBox::StandardButton defaultAnswer = QMessageBox::NoButton;
+        QTimer::singleShot(100, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            boxText = box->text();
+            boxTitle = box->windowTitle();
+            defaultAnswer = box->standardButton(box->defaultButton());
+            box->button(QMessageBox::StandardButton(answer))->click();
+        });
+        w.findChild<QAction *>("actionClear_History")->trigger();
+        QCOMPARE(boxText, QStringLiteral("Are you sure to delete all history?"));
+        QCOMPARE(boxTitle, QStringLiteral("tesk"));
+        QCOMPARE(defaultAnswer, QMessageBox::Cancel);
+
+        QLabel *label = floatingLabel(&w);
+        QCOMPARE(!label->isHidden(), cleared);
+        if (cleared)
+            QCOMPARE(label->text(), QStringLiteral("Done."));
+
+        // the completer offers exactly what is still stored
+        QCompleter *completer = w.findChild<QLineEdit *>("addressBar")->completer();
+        offered = completer->model()->rowCount();
+    }
+    dropHistoryConnection();
+    QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+    check.setDatabaseName(historyPath());
+    check.open();
+    QSqlQuery query(QStringLiteral("select url from address"), check);
+    QStringList stored;
+    while (query.next())
+        stored << query.value(0).toString();
+    QCOMPARE(stored.isEmpty(), cleared);
+    QCOMPARE(stored.contains("a.org") && stored.contains("b.org"), !cleared);
+    QCOMPARE(offered, stored.size());
+    query = QSqlQuery();
+    check.close();
+    check = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    removeStateFiles();
+}
+
+QTEST_MAIN(tst_History)
+#include "tst_history.moc"
