@@ -5,19 +5,25 @@
 #include "address.h"
 #include "history.h"
 #include "identity.h"
+#include "pagetext.h"
+#include "update.h"
 #include "zoom.h"
 
 #include <QApplication>
 #include <QCompleter>
+#include <QDesktopServices>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QNetworkProxyFactory>
+#include <QNetworkReply>
 #include <QResizeEvent>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTimer>
+#include <QWebPage>
 #include <QWebSettings>
 
 MainWindow::MainWindow(QWidget *parent)
@@ -70,6 +76,10 @@ MainWindow::MainWindow(QWidget *parent)
     ui->webView->installEventFilter(this);
     ui->addressBar->installEventFilter(this);
 
+    ui->webView->page()->setForwardUnsupportedContent(true);
+    connect(ui->webView->page(), &QWebPage::downloadRequested, this, &MainWindow::on_webView_downloadRequested);
+    connect(ui->webView->page(), &QWebPage::unsupportedContent, this, &MainWindow::on_webView_unsupportedContent);
+
     completerModel = new QStandardItemModel(this);
     loadHistory(db, completerModel);
     completer = new QCompleter(this);
@@ -97,6 +107,9 @@ MainWindow::MainWindow(QWidget *parent)
         ui->webView->reload();
     else
         loadRequest(arguments.at(1));
+
+    loadTheme();
+    QTimer::singleShot(2000, this, &MainWindow::checkForUpdate);
 }
 
 MainWindow::~MainWindow()
@@ -166,6 +179,11 @@ void MainWindow::wheelEvent(QWheelEvent *event)
     updateZoom();
 }
 
+void MainWindow::loadTheme()
+{
+    qApp->setStyleSheet(readTextResource(QStringLiteral(":/style.css")));
+}
+
 void MainWindow::loadConfig()
 {
     QSettings settings(settingsFile, QSettings::IniFormat);
@@ -219,6 +237,13 @@ void MainWindow::on_actionZoom_Out_triggered()
 {
     zoom = addZoom(zoom, -5);
     updateZoom();
+}
+
+void MainWindow::on_actionAbout_triggered()
+{
+    const QString text = QStringLiteral("<b>") + APP_TITLE + QStringLiteral("</b><br /><br />")
+        + readTextResource(QStringLiteral(":/readme.txt"));
+    QMessageBox::about(this, APP_NAME, text);
 }
 
 void MainWindow::on_webView_customContextMenuRequested(const QPoint &pos)
@@ -308,9 +333,39 @@ void MainWindow::saveWebAddress(QString url)
     completerModel->appendRow(new QStandardItem(text));
 }
 
+void MainWindow::on_webView_downloadRequested(const QNetworkRequest &req)
+{
+    qDebug() << "download: " << req.url().toString();
+}
+
+void MainWindow::on_webView_unsupportedContent(QNetworkReply *reply)
+{
+    qDebug() << "unsupported: " << reply->url().toString();
+    // nobody reads it: stop the transfer, and the reply is ours to release
+    reply->abort();
+    reply->deleteLater();
+}
+
 void MainWindow::on_actionShow_hide_get_post_form_triggered()
 {
     ui->widgetGetPostForm->setVisible(ui->actionShow_hide_get_post_form->isChecked());
+}
+
+void MainWindow::sendForm(QNetworkAccessManager::Operation operation)
+{
+    // the address is taken as it stands: no address rules for hand-made requests
+    const QNetworkRequest request(QUrl(ui->addressBar->text(), QUrl::TolerantMode));
+    ui->webView->load(request, operation, ui->plainTextEdit->document()->toPlainText().toLatin1());
+}
+
+void MainWindow::on_pushButtonGet_clicked()
+{
+    sendForm(QNetworkAccessManager::GetOperation);
+}
+
+void MainWindow::on_pushButtonPost_clicked()
+{
+    sendForm(QNetworkAccessManager::PostOperation);
 }
 
 void MainWindow::on_actionClear_History_triggered()
@@ -351,6 +406,46 @@ void MainWindow::resetZoom()
 {
     zoom = 0;
     ui->webView->setZoomFactor(1.0);
+}
+
+void MainWindow::checkForUpdate()
+{
+    QCoreApplication::processEvents();
+    const QString page = httpGet(APP_URL).trimmed();
+    if (page.isEmpty())
+        return;
+    const QString version = publishedVersion(page);
+    if (!isNewerVersion(APP_VERSION, version))
+        return;
+    // closed while the page was on its way: the user has left, ask nothing
+    if (!isVisible())
+        return;
+    show();
+    // the version comes from the network: shown as text, never as markup
+    const int answer = QMessageBox::information(this, APP_ID,
+        QStringLiteral("An update available!<h1>") + version.toHtmlEscaped() + QStringLiteral("</h1>"),
+        QStringLiteral("Download"), QStringLiteral("Later"), QString(), 0, -1);
+    if (answer == 0) {
+        QDesktopServices::openUrl(QUrl(APP_URL, QUrl::TolerantMode));
+        close();
+    }
+}
+
+QString MainWindow::httpGet(QString url, QString outputType)
+{
+    QNetworkAccessManager manager(this);
+    QEventLoop loop(this);
+    connect(&manager, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
+    QNetworkRequest request(QUrl(url, QUrl::TolerantMode));
+    request.setRawHeader("User-Agent", "Mozilla/5.0 (Windows NT 6.3; WOW64; rv:32.0) Gecko/20100101 Firefox/32.0");
+    QNetworkReply *reply = manager.get(request);
+    loop.exec();
+    // the loop also ends when the application quits: an unfinished reply counts as a failure
+    if (!reply->isFinished()) {
+        reply->abort();
+        return QString();
+    }
+    return pageText(reply->readAll(), outputType);
 }
 
 bool MainWindow::confirm(QString message)

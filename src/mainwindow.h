@@ -2,10 +2,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
 #include <QSqlDatabase>
 
 class QCompleter;
 class QLabel;
+class QNetworkReply;
 class QStandardItemModel;
 class Ui_MainWindow;
 
@@ -26,12 +29,14 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private slots:
+    void loadTheme();
     void loadConfig();
     void saveConfig();
     void on_actionAddress_Bar_toggled(bool arg1);
     void on_actionZoom_In_triggered();
     void rollZoom(int z);
     void on_actionZoom_Out_triggered();
+    void on_actionAbout_triggered();
     void on_webView_customContextMenuRequested(const QPoint &pos);
     void on_actionReload_triggered();
     void on_webView_urlChanged(const QUrl &arg1);
@@ -46,17 +51,25 @@ private slots:
     void on_pushButtonForward_clicked();
     void updateZoom();
     void saveWebAddress(QString url);
+    // the page sends these, not the view: connected by hand in the constructor
+    void on_webView_downloadRequested(const QNetworkRequest &req);
+    void on_webView_unsupportedContent(QNetworkReply *reply);
     void on_actionShow_hide_get_post_form_triggered();
+    void on_pushButtonGet_clicked();
+    void on_pushButtonPost_clicked();
     void on_actionClear_History_triggered();
     void on_actionExit_triggered();
     void showLoading(QString msg = QString());
     void hideLoading(QString msg = QString());
     void on_actionZoom_Normal_triggered();
     void resetZoom();
+    void checkForUpdate();
+    QString httpGet(QString url, QString outputType = QString());
     bool confirm(QString message);
 
 private:
     bool addressStripPinned() const;
+    void sendForm(QNetworkAccessManager::Operation operation);
 
     MainWindowForm *ui;
     int zoom = 0;

@@ -52,6 +52,8 @@ void tst_Navigation::init()
     window = new MainWindow;
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
+    // the start page's own finish would take the focus from the address field
+    QTRY_COMPARE(floatingLabel(window)->text(), QStringLiteral("Done."));
 }
 
 void tst_Navigation::cleanup()
@@ -123,7 +125,8 @@ void tst_Navigation::typedAddressLoads()
     QCOMPARE(floatingLabel(window)->text(), QStringLiteral("Done."));
     QVERIFY(view()->hasFocus());
     QTRY_VERIFY_WITH_TIMEOUT(floatingLabel(window)->isHidden(), 2000);
-    QCOMPARE(server.requests.last().path, QByteArray("/one"));
+    QVERIFY(std::any_of(server.requests.cbegin(), server.requests.cend(),
+                        [](const SeenRequest &r) { return r.path == "/one"; }));
 }
 
 void tst_Navigation::backAndForward()

@@ -2,8 +2,11 @@
 #include "mainwindow.h"
 #include "testsupport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -22,6 +25,8 @@ private slots:
     void barsHidden();
     void labelGeometry();
     void exitCodeAfterClose();
+    void aboutBox();
+    void styleSheetApplied();
 };
 
 void tst_Window::initTestCase()
@@ -82,6 +87,41 @@ void tst_Window::exitCodeAfterClose()
     w.show();
     QTimer::singleShot(0, &w, &QWidget::close);
     QCOMPARE(QApplication::exec(), 0);
+}
+
+static QString resourceText(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+void tst_Window::aboutBox()
+{
+    MainWindow w;
+    QString title, text;
+    QTimer::singleShot(100, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        box->accept();
+    });
+    w.findChild<QAction *>("actionAbout")->trigger();
+    QCOMPARE(title, QStringLiteral("Tesk Browser"));
+    QCOMPARE(text, QStringLiteral("<b>Tesk Browser version 3.0</b><br /><br />") + resourceText(":/readme.txt"));
+}
+
+void tst_Window::styleSheetApplied()
+{
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(qApp->styleSheet(), resourceText(":/style.css"));
+    auto *address = w.findChild<QLineEdit *>("addressBar");
+    QCOMPARE(address->font().pointSize(), 12);
+    // the floating label keeps its own look: the default font
+    QCOMPARE(floatingLabel(&w)->font().pointSize(), QApplication::font().pointSize());
 }
 
 QTEST_MAIN(tst_Window)

@@ -1,0 +1,51 @@
+// Text of fetched pages and resources.
+#include "pagetext.h"
+
+#include <QFile>
+
+QString utf8UpToNul(const QByteArray &bytes)
+{
+    const int nul = bytes.indexOf('\0');
+    return QString::fromUtf8(bytes.constData(), nul < 0 ? bytes.size() : nul);
+}
+
+// Removes every "<" up to the nearest ">" after it; one pass, so a page full of
+// unclosed "<" costs no more than any other page.
+static QString withoutTags(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    int from = 0;
+    while (from < text.size()) {
+        const int open = text.indexOf(QLatin1Char('<'), from);
+        if (open < 0)
+            break;
+        const int close = text.indexOf(QLatin1Char('>'), open + 1);
+        if (close < 0)
+            break;
+        out += text.midRef(from, open - from);
+        from = close + 1;
+    }
+    out += text.midRef(from);
+    return out;
+}
+
+QString pageText(const QByteArray &body, const QString &outputType)
+{
+    QString text = utf8UpToNul(body).trimmed();
+    if (outputType == QLatin1String("text")) {
+        text.replace(QStringLiteral("document.write('"), QString());
+        text.replace(QStringLiteral("');"), QString());
+        text = withoutTags(text).trimmed();
+    }
+    return text;
+}
+
+QString readTextResource(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QString text = utf8UpToNul(file.readAll());
+    file.close();
+    return text;
+}

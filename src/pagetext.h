@@ -1,0 +1,15 @@
+// Turning fetched bytes and compiled-in resources into text.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// UTF-8 up to the first NUL byte (all of it when there is none); bad sequences become U+FFFD.
+QString utf8UpToNul(const QByteArray &bytes);
+
+// The text of a fetched page: trimmed, and with outputType "text" also stripped of its
+// document.write wrapper and of every "<...>" tag (an unclosed "<" stays).
+QString pageText(const QByteArray &body, const QString &outputType);
+
+// A compiled-in text resource; empty when it cannot be read.
+QString readTextResource(const QString &path);

@@ -1,0 +1,184 @@
+// What the window sends and fetches itself: the page fetch, the GET/POST form, and the log of
+// downloads and unsupported content.
+#include "mainwindow.h"
+#include "testsupport.h"
+
+#include <QLineEdit>
+#include <QNetworkRequest>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWebPage>
+#include <QWebView>
+#include <QtTest>
+
+static QStringList logLines;
+
+static void captureLog(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtDebugMsg)
+        logLines << message;
+}
+
+class tst_Fetch : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void requestDownload(const QNetworkRequest &request);
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void httpGet_data();
+    void httpGet();
+    void httpGetRefused();
+    void form_data();
+    void form();
+    void downloadLogged_data();
+    void downloadLogged();
+    void unsupportedLogged();
+
+private:
+    QByteArray answer;
+    LocalServer server{[this](const SeenRequest &r) {
+        if (r.path == "/file.bin")
+            return LocalServer::response(QByteArray(4 << 20, 'x'), "application/octet-stream");
+        return answer;
+    }};
+    MainWindow *window = nullptr;
+    QString fetch(const QString &url, const QString &outputType = QString())
+    {
+        QString text;
+        QMetaObject::invokeMethod(window, "httpGet", Q_RETURN_ARG(QString, text), Q_ARG(QString, url),
+                                  Q_ARG(QString, outputType));
+        return text;
+    }
+};
+
+void tst_Fetch::initTestCase()
+{
+    routeProxyTo(server.serverPort());
+}
+
+void tst_Fetch::init()
+{
+    removeStateFiles();
+    answer = LocalServer::response("<html><title>t</title></html>");
+    window = new MainWindow;
+}
+
+void tst_Fetch::cleanup()
+{
+    delete window;
+    dropHistoryConnection();
+    removeStateFiles();
+    server.requests.clear();
+    qInstallMessageHandler(nullptr);
+    logLines.clear();
+}
+
+void tst_Fetch::httpGet_data()
+{
+    QTest::addColumn<QByteArray>("served");
+    QTest::addColumn<QString>("outputType");
+    QTest::addColumn<QString>("text");
+    //                                 served                                                                        type    text
+    QTest::newRow("page")          << LocalServer::response("  <p>version 3.1</p>\n")                          << ""     << "<p>version 3.1</p>";
+    QTest::newRow("text mode")     << LocalServer::response("<p>version <b>3.1</b></p>")                       << "text" << "version 3.1";
+    QTest::newRow("NUL")           << LocalServer::response(QByteArray("ab\0cd", 5))                            << ""     << "ab";
+    QTest::newRow("declared Latin-1") << LocalServer::response("caf\xe9", "text/html; charset=iso-8859-1")       << ""     << QString::fromUtf8("caf\xef\xbf\xbd");
+    QTest::newRow("error page")    << LocalServer::response("not here", "text/plain", "404 Not Found")           << ""     << "not here";
+    QTest::newRow("redirect")      << LocalServer::response("", "text/html", "302 Found", "Location: /elsewhere\r\n") << "" << "";
+    QTest::newRow("hang-up")       << QByteArray()                                                              << ""     << "";
+}
+
+void tst_Fetch::httpGet()
+{
+    QFETCH(QByteArray, served);
+    QFETCH(QString, outputType);
+    QFETCH(QString, text);
+    answer = served;
+    QCOMPARE(fetch(QStringLiteral("http://project.example/page?x=1"), outputType), text);
+    // a redirect is not followed (the network layer may retry a hang-up, to the same place)
+    QVERIFY(!server.requests.isEmpty());
+    for (const SeenRequest &seen : qAsConst(server.requests))
+        QCOMPARE(seen.path, QByteArray("/page?x=1"));
+    const SeenRequest request = server.requests.first();
+    QCOMPARE(request.method, QByteArray("GET"));
+    QCOMPARE(request.path, QByteArray("/page?x=1"));
+    QCOMPARE(request.headers.value("user-agent"),
+             QByteArray("Mozilla/5.0 (Windows NT 6.3; WOW64; rv:32.0) Gecko/20100101 Firefox/32.0"));
+    // only the network layer's own headers besides ours
+    const QSet<QByteArray> own{"host", "user-agent", "connection", "accept-encoding", "accept-language", "proxy-connection"};
+    for (const QByteArray &name : request.headers.keys())
+        QVERIFY2(own.contains(name), name.constData());
+}
+
+void tst_Fetch::httpGetRefused()
+{
+    routeProxyTo(refusedPort());
+    QCOMPARE(fetch(QStringLiteral("http://project.example/")), QString());
+    routeProxyTo(server.serverPort());
+}
+
+void tst_Fetch::form_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("body");
+    // the body is Latin-1: letters beyond it do not survive
+    QTest::newRow("POST") << "pushButtonPost" << QByteArray("POST") << QByteArray("a=1&b=\xfc?\nc=2");
+    QTest::newRow("GET")  << "pushButtonGet"  << QByteArray("GET")  << QByteArray();
+}
+
+void tst_Fetch::form()
+{
+    QFETCH(QString, button);
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, body);
+    window->findChild<QLineEdit *>("addressBar")->setText(server.url("/form?q=1").toString());
+    window->findChild<QPlainTextEdit *>("plainTextEdit")->setPlainText(QString::fromUtf8("a=1&b=\xc3\xbc\xe2\x82\xac\nc=2"));
+    window->findChild<QPushButton *>(button)->click();
+    QTRY_VERIFY(std::any_of(server.requests.cbegin(), server.requests.cend(),
+                            [](const SeenRequest &r) { return r.path == "/form?q=1"; }));
+    const SeenRequest request = *std::find_if(server.requests.cbegin(), server.requests.cend(),
+                                              [](const SeenRequest &r) { return r.path == "/form?q=1"; });
+    QCOMPARE(request.method, method);
+    QCOMPARE(request.body, body);
+}
+
+void tst_Fetch::downloadLogged_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("plain")          << QUrl("http://example.com/a.zip")      << "download:  \"http://example.com/a.zip\"";
+    QTest::newRow("percent-encoded") << QUrl("http://example.com/a%20b%C3%BC.zip") << QString::fromUtf8("download:  \"http://example.com/a b\xc3\xbc.zip\"");
+    QTest::newRow("empty")          << QUrl()                                << "download:  \"\"";
+}
+
+// the page's signal reaches the window, also across a queued connection
+void tst_Fetch::downloadLogged()
+{
+    QFETCH(QUrl, url);
+    QFETCH(QString, line);
+    qInstallMessageHandler(captureLog);
+    QWebPage *page = window->findChild<QWebView *>("webView")->page();
+    emit page->downloadRequested(QNetworkRequest(url));
+    connect(this, SIGNAL(requestDownload(QNetworkRequest)), window,
+            SLOT(on_webView_downloadRequested(QNetworkRequest)), Qt::QueuedConnection);
+    emit requestDownload(QNetworkRequest(url));
+    QTRY_COMPARE(logLines, (QStringList{line, line}));
+}
+
+void tst_Fetch::unsupportedLogged()
+{
+    qInstallMessageHandler(captureLog);
+    auto *view = window->findChild<QWebView *>("webView");
+    const QUrl url = server.url("/file.bin");
+    view->load(url);
+    QTRY_COMPARE(logLines, QStringList{QStringLiteral("unsupported:  \"%1\"").arg(url.toString())});
+}
+
+QTEST_MAIN(tst_Fetch)
+#include "tst_fetch.moc"

@@ -1,0 +1,141 @@
+// The update check end to end: the project page served through the system proxy, and the offer.
+#include "mainwindow.h"
+#include "testsupport.h"
+
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+class tst_UpdateCheck : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void openUrl(const QUrl &url) { opened << url; }   // stands in for the desktop's browser
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void offer_data();
+    void offer();
+    void closedWhileFetching();
+
+private:
+    QByteArray page;
+    MainWindow *closeDuringFetch = nullptr;
+    LocalServer server{[this](const SeenRequest &) {
+        if (closeDuringFetch)
+            closeDuringFetch->close();
+        return LocalServer::response(page);
+    }};
+    QList<QUrl> opened;
+};
+
+void tst_UpdateCheck::initTestCase()
+{
+    routeProxyTo(server.serverPort());
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl");
+}
+
+void tst_UpdateCheck::init()
+{
+    removeStateFiles();
+}
+
+void tst_UpdateCheck::cleanup()
+{
+    dropHistoryConnection();
+    removeStateFiles();
+    server.requests.clear();
+    opened.clear();
+    closeDuringFetch = nullptr;
+}
+
+void tst_UpdateCheck::offer_data()
+{
+    QTest::addColumn<QByteArray>("published");
+    QTest::addColumn<QString>("answer");       // empty: no offer expected
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("3.1, later")     << QByteArray("<p>version 3.1</p>")   << "Later"    << "3.1";
+    QTest::newRow("4.0, download")  << QByteArray("<p>version 4.0</p>")   << "Download" << "4.0";
+    QTest::newRow("markup is text") << QByteArray("<p>version 3.0.0.&lt;img src=x&gt;.1</p>") << "Later" << "3.0.0.&amp;lt;img src=x&amp;gt;.1";
+    QTest::newRow("3.0")            << QByteArray("<p>version 3.0</p>")   << ""         << "";
+    QTest::newRow("2.9")            << QByteArray("<p>version 2.9</p>")   << ""         << "";
+    QTest::newRow("no marker")      << QByteArray("<p>3.1</p>")           << ""         << "";
+}
+
+void tst_UpdateCheck::offer()
+{
+    QFETCH(QByteArray, published);
+    QFETCH(QString, answer);
+    QFETCH(QString, heading);
+    page = "<html><body><h2>Tesk Browser</h2>" + published + "</body></html>";
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    // the offer runs its own modal loop inside the check: it is read and answered from a timer
+    QString title, text, defaultButton;
+    QStringList buttons;
+    bool survivedEscape = false;
+    QTimer poll;
+    poll.setInterval(50);
+    connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll.stop();
+        title = box->windowTitle();
+        text = box->text();
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        for (QAbstractButton *button : box->buttons())
+            buttons << button->text();
+        // neither Escape nor the title-bar close dismisses the offer
+        QTest::keyClick(box, Qt::Key_Escape);
+        box->close();
+        survivedEscape = box->isVisible();
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == answer)
+                button->click();
+    });
+    poll.start();
+
+    QTRY_VERIFY_WITH_TIMEOUT(!server.requests.isEmpty(), 5000);
+    QCOMPARE(server.requests.first().path, QByteArray("/"));
+    QCOMPARE(server.requests.first().headers.value("user-agent"),
+             QByteArray("Mozilla/5.0 (Windows NT 6.3; WOW64; rv:32.0) Gecko/20100101 Firefox/32.0"));
+    if (answer.isEmpty()) {
+        QTest::qWait(500);
+        QVERIFY(title.isEmpty());
+        QVERIFY(w.isVisible());
+        return;
+    }
+    QTRY_VERIFY(!title.isEmpty());
+    QCOMPARE(title, QStringLiteral("tesk"));
+    QCOMPARE(text, QStringLiteral("An update available!<h1>%1</h1>").arg(heading));
+    QCOMPARE(buttons, (QStringList{"Download", "Later"}));
+    QCOMPARE(defaultButton, QStringLiteral("Download"));
+    QVERIFY(survivedEscape);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(w.isVisible(), answer == QLatin1String("Later"));
+    QCOMPARE(opened, answer == QLatin1String("Later") ? QList<QUrl>() : QList<QUrl>{QUrl("http://tesk-browser.org/")});
+}
+
+void tst_UpdateCheck::closedWhileFetching()
+{
+    page = "<p>version 9.0</p>";
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    closeDuringFetch = &w;
+    QTRY_VERIFY_WITH_TIMEOUT(!server.requests.isEmpty(), 5000);
+    QTest::qWait(500);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!w.isVisible());
+}
+
+QTEST_MAIN(tst_UpdateCheck)
+#include "tst_updatecheck.moc"
