@@ -404,8 +404,7 @@ void MainWindow::on_actionZoom_Normal_triggered()
 
 void MainWindow::resetZoom()
 {
-    zoom = 0;
-    ui->webView->setZoomFactor(1.0);
+    on_actionZoom_Normal_triggered();
 }
 
 void MainWindow::checkForUpdate()
