@@ -148,7 +148,8 @@ void tst_History::unusableFiles_data()
     QTest::addColumn<bool>("keepsHistory");   // visits of this run are stored
     QTest::newRow("missing file")  << QByteArray() << true;
     QTest::newRow("empty file")    << QByteArray("") << true;
-    QTest::newRow("garbage bytes") << QByteArray("this is not a database\0\x01\x02 at all", 34).repeated(200) << false;
+    static const char garbage[] = "this is not a database\0\x01\x02 at all";
+    QTest::newRow("garbage bytes") << QByteArray(garbage, sizeof garbage - 1).repeated(200) << false;
 }
 
 // nothing crashes, nothing is offered, and a file that is not ours stays as it was

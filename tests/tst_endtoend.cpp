@@ -1,0 +1,145 @@
+// One real session of the browser under a real X server, driven by xdotool like a user.
+#include "testsupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QProcess>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_EndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void session();
+
+private:
+    QString xdotool(const QStringList &arguments);
+    QString waitForWindow(const QString &title);
+
+    LocalServer server{[](const SeenRequest &r) {
+        if (r.target.startsWith("http://tesk-browser.org"))
+            return LocalServer::response("<html><body><h1>Tesk Browser</h1><p>version 3.0</p></body></html>");
+        const QByteArray name = r.path.mid(1);
+        return LocalServer::response("<html><head><title>" + name + " page</title></head><body><p>"
+                                     + name + "</p></body></html>");
+    }};
+};
+
+void tst_EndToEnd::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs an X server (run under xvfb-run)");
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        QSKIP("needs xdotool");
+}
+
+QString tst_EndToEnd::xdotool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    tool.waitForFinished(10000);
+    return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+}
+
+// polls, so that our server keeps answering the browser meanwhile
+QString tst_EndToEnd::waitForWindow(const QString &title)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 20000) {
+        const QString id = xdotool({QStringLiteral("search"), QStringLiteral("--name"),
+                                    QStringLiteral("^%1$").arg(QRegularExpression::escape(title))})
+                               .section(QLatin1Char('\n'), 0, 0);
+        if (!id.isEmpty())
+            return id;
+        QTest::qWait(100);
+    }
+    return QString();
+}
+
+void tst_EndToEnd::session()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString browser = dir.filePath(QStringLiteral("tesk"));
+    QVERIFY(QFile::copy(QStringLiteral(TESK_EXECUTABLE), browser));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("no_proxy"));
+    env.remove(QStringLiteral("NO_PROXY"));
+    // no GL driver: it is unloaded at exit, and the sanitizer run could not name what it leaves behind
+    env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+    env.insert(QStringLiteral("http_proxy"), QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
+    env.insert(QStringLiteral("https_proxy"), QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
+    QProcess tesk;
+    tesk.setProcessEnvironment(env);
+    tesk.setProcessChannelMode(QProcess::ForwardedChannels);
+    const QString first = QStringLiteral("127.0.0.1:%1/first").arg(server.serverPort());
+    tesk.start(browser, {first});
+    QVERIFY(tesk.waitForStarted());
+
+    // the window title follows the page
+    const QString window = waitForWindow(QStringLiteral("first page"));
+    QVERIFY2(!window.isEmpty(), "the first page's title never reached the window");
+
+    const QString second = QStringLiteral("127.0.0.1:%1/second").arg(server.serverPort());
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+d")});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), second});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QVERIFY2(!waitForWindow(QStringLiteral("second page")).isEmpty(), "the typed address did not load");
+
+    // the update check asks the project page, with its fixed User-Agent
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(server.requests.cbegin(), server.requests.cend(),
+                                         [](const SeenRequest &r) { return r.target.startsWith("http://tesk-browser.org"); }),
+                             10000);
+    const SeenRequest check = *std::find_if(server.requests.cbegin(), server.requests.cend(),
+                                            [](const SeenRequest &r) { return r.target.startsWith("http://tesk-browser.org"); });
+    QCOMPARE(check.headers.value("user-agent"),
+             QByteArray("Mozilla/5.0 (Windows NT 6.3; WOW64; rv:32.0) Gecko/20100101 Firefox/32.0"));
+
+    // leave through the menu: "#" by its shortcut, then "Exit", the last entry
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+f")});
+    QTest::qWait(500);
+    xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QTRY_COMPARE_WITH_TIMEOUT(tesk.state(), QProcess::NotRunning, 10000);
+    QCOMPARE(tesk.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tesk.exitCode(), 0);
+
+    QSettings settings(dir.filePath(QStringLiteral("tesk.ini")), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("ui"));
+    QStringList keys = settings.childKeys();
+    keys.sort();
+    QCOMPARE(keys, (QStringList{"addressbar_visible", "getpost_visible", "main_geometry", "main_state", "zoom"}));
+    QCOMPARE(settings.value(QStringLiteral("addressbar_visible")).toBool(), true);
+    QCOMPARE(settings.value(QStringLiteral("zoom")).toInt(), 0);
+
+    QStringList stored;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("session"));
+        db.setDatabaseName(dir.filePath(QStringLiteral("urls.db3")));
+        QVERIFY(db.open());
+        QSqlQuery query(QStringLiteral("select url, created_date from address"), db);
+        while (query.next()) {
+            stored << query.value(0).toString();
+            QVERIFY(QDateTime::fromString(query.value(1).toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid());
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("session"));
+    // typed and reached, both times
+    QCOMPARE(stored.count(first), 2);
+    QCOMPARE(stored.count(second), 2);
+}
+
+QTEST_GUILESS_MAIN(tst_EndToEnd)
+#include "tst_endtoend.moc"
