@@ -20,6 +20,12 @@ QUrl resolveAddress(const QString &req, const PathExists &pathExists)
         // relative to the working directory, as the existence test saw it
         return QUrl::fromLocalFile(QDir::isAbsolutePath(text) ? text : QDir::current().absoluteFilePath(text));
     }
+    // the desktop hands file addresses over percent-encoded ("my%20page.html")
+    if (req.startsWith(QLatin1String("file://"))) {
+        const QString path = QUrl(req, QUrl::TolerantMode).toLocalFile();
+        if (!path.isEmpty() && pathExists(path))
+            return QUrl::fromLocalFile(path);
+    }
 
     if (text.contains(QLatin1Char(' '))) {
         text.replace(QLatin1Char(' '), QLatin1Char('+'));

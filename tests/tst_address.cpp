@@ -44,6 +44,8 @@ void tst_Address::resolve_data()
     QTest::newRow("known file")               << "/srv/page.html"               << "file:///srv/page.html";
     QTest::newRow("known file, file prefix")  << "file:///srv/page.html"        << "file:///srv/page.html";
     QTest::newRow("known file with spaces")   << "/srv/my page.html"            << "file:///srv/my page.html";
+    QTest::newRow("percent-encoded file")     << "file:///srv/my%20page.html"   << "file:///srv/my page.html";
+    QTest::newRow("unknown encoded file")     << "file:///srv/no%20such.html"   << "http://file:///srv/no%20such.html";
     QTest::newRow("other-case file prefix")   << "FILE:///srv/page.html"        << "http://FILE:///srv/page.html";
     QTest::newRow("empty text")               << ""                             << "http://";
 }
