@@ -17,7 +17,7 @@ QString historyTimestamp(const QDateTime &when)
 }
 
 // a fresh install has a file without the table; an existing table keeps its extra columns
-static bool openHistory(QSqlDatabase &db)
+static bool openHistoryForWriting(QSqlDatabase &db)
 {
     if (!db.open())
         return false;
@@ -27,7 +27,8 @@ static bool openHistory(QSqlDatabase &db)
 
 void loadHistory(QSqlDatabase db, QStandardItemModel *model)
 {
-    if (openHistory(db)) {
+    // reading only: a missing table simply means an empty history
+    if (db.open()) {
         QSqlQuery query(db);
         query.setForwardOnly(true);
         if (query.exec(QStringLiteral("select url from address"))) {
@@ -48,7 +49,7 @@ void loadHistory(QSqlDatabase db, QStandardItemModel *model)
 
 void storeHistory(QSqlDatabase db, const QString &text, const QDateTime &when)
 {
-    if (openHistory(db)) {
+    if (openHistoryForWriting(db)) {
         // bound, not pasted: quotes, "%1" and semicolons in an address are stored as typed
         QSqlQuery query(db);
         query.prepare(QStringLiteral("insert into address(url, created_date) values(?, ?)"));
@@ -61,7 +62,7 @@ void storeHistory(QSqlDatabase db, const QString &text, const QDateTime &when)
 
 void clearHistory(QSqlDatabase db)
 {
-    if (openHistory(db))
+    if (openHistoryForWriting(db))
         QSqlQuery(db).exec(QStringLiteral("delete from address"));
     db.close();
 }

@@ -4,6 +4,7 @@
 
 #include "address.h"
 #include "history.h"
+#include "historywriter.h"
 #include "identity.h"
 #include "pagetext.h"
 #include "update.h"
@@ -82,6 +83,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     completerModel = new QStandardItemModel(this);
     loadHistory(db, completerModel);
+    historyWriter = new HistoryWriter(db.connectionName(), this);
     completer = new QCompleter(this);
     completer->setModel(completerModel);
     ui->addressBar->setCompleter(completer);
@@ -329,7 +331,7 @@ void MainWindow::updateZoom()
 void MainWindow::saveWebAddress(QString url)
 {
     const QString text = historyText(url);
-    storeHistory(db, text);
+    historyWriter->store(text);
     completerModel->appendRow(new QStandardItem(text));
 }
 
@@ -373,7 +375,7 @@ void MainWindow::on_actionClear_History_triggered()
     if (!confirm(QStringLiteral("Are you sure to delete all history?")))
         return;
     showLoading(QStringLiteral("Deleting..."));
-    clearHistory(db);
+    historyWriter->clear();
     // what was deleted is no longer offered either
     completerModel->removeRows(0, completerModel->rowCount());
     hideLoading();

@@ -6,6 +6,7 @@
 #include <QNetworkRequest>
 #include <QSqlDatabase>
 
+class HistoryWriter;
 class QCompleter;
 class QLabel;
 class QNetworkReply;
@@ -78,4 +79,5 @@ private:
     QCompleter *completer = nullptr;
     QStandardItemModel *completerModel = nullptr;
     QSqlDatabase db;
+    HistoryWriter *historyWriter = nullptr;
 };

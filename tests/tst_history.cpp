@@ -1,5 +1,6 @@
 // The history: what is stored for an address, loading it for completion, and clearing it.
 #include "history.h"
+#include "historywriter.h"
 #include "mainwindow.h"
 #include "testsupport.h"
 
@@ -34,6 +35,7 @@ private slots:
     void unusableFiles_data();
     void unusableFiles();
     void waitsForAnotherBrowser();
+    void writerKeepsOrder();
     void clearHistory_data();
     void clearHistory();
 
@@ -209,6 +211,20 @@ void tst_History::waitsForAnotherBrowser()
     browser = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("browser"));
     QCOMPARE(storedUrls(), (QStringList{"first", "peer", "second"}));
+}
+
+// writes leave the window at once, yet reach the file in order and all of them
+void tst_History::writerKeepsOrder()
+{
+    {
+        HistoryWriter writer(QStringLiteral("test"));
+        for (int i = 0; i < 50; ++i)
+            writer.store(QString::number(i));
+        writer.clear();
+        for (const char *url : {"c.org", "a.org", "c.org"})
+            writer.store(QLatin1String(url));
+    }
+    QCOMPARE(storedUrls(), (QStringList{"c.org", "a.org", "c.org"}));
 }
 
 void tst_History::clearHistory_data()
