@@ -1,0 +1,47 @@
+// Fuzzes the address rules: what a typed text resolves to, against a fake file system.
+#include "address.h"
+#include "check.h"
+
+#include <QDir>
+
+// any path under /srv "exists", so the fuzzer can vary the names of existing files freely
+static bool fakePathExists(const QString &path)
+{
+    return path.startsWith(QLatin1String("/srv/")) || path.startsWith(QLatin1String("srv/"));
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString typed = fuzzText(data, size);
+    QString existing;
+    const QUrl url = resolveAddress(typed, [&](const QString &path) {
+        const bool exists = fakePathExists(path);
+        if (exists)
+            existing = path;
+        return exists;
+    });
+
+    if (!existing.isEmpty()) {
+        // the file that exists is the file that opens, whatever characters its name has
+        check(url.isLocalFile(), "an existing path opens as a local file");
+        const QString absolute = QDir::isAbsolutePath(existing) ? existing : QDir::current().absoluteFilePath(existing);
+        check(url.toLocalFile() == absolute, "the local file is the path that exists");
+        return 0;
+    }
+
+    // a typed text never reaches another scheme unless it names http(s) itself
+    const bool namesWebScheme = typed.contains(QLatin1String("http://")) || typed.contains(QLatin1String("https://"));
+    if (!namesWebScheme) {
+        const QString scheme = url.scheme();
+        check(scheme == QLatin1String("http") || scheme == QLatin1String("https"),
+              "a text naming no web scheme becomes an http(s) address");
+    }
+
+    // search words go to the search service and nowhere else
+    if (typed.contains(QLatin1Char(' '))) {
+        check(url.scheme() == QLatin1String("https"), "a search is sent over https");
+        check(url.host() == SEARCH_HOST, "a search goes to the search service");
+        check(url.path() == QLatin1String("/search"), "a search asks for /search");
+    }
+    return 0;
+}
