@@ -3,6 +3,7 @@
 // Usage: startup [runs] [--display] [--verbose] [--tesk path] [--bare path]
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -39,6 +40,19 @@ static long peakKiB(qint64 pid)
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+// processor time of all of a process's threads so far, in ms: steadier than the wall clock
+static double cpuMs(qint64 pid)
+{
+    double ns = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(task + QStringLiteral("/schedstat")));
+        if (stat.open(QIODevice::ReadOnly))
+            ns += stat.readAll().split(' ').value(0).toDouble();
+    }
+    return ns / 1e6;
 }
 
 // Serves the test page, takes the page's "loaded" call, and stands in as the children's proxy,
@@ -131,6 +145,7 @@ struct Sample
 {
     qint64 ms = -1;
     long peakKiB = -1;
+    double cpuMs = -1;
     int requests = 0;
     int proxiedRequests = 0;
     QString failure;
@@ -169,6 +184,7 @@ static Sample runOnce(const QString &program, int run, PageServer &server,
             return;
         sample.ms = clock.elapsed();
         sample.peakKiB = peakKiB(child.processId());
+        sample.cpuMs = cpuMs(child.processId());
         loop.quit();
     };
     QObject::connect(&child, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop, [&] {
@@ -268,11 +284,12 @@ int main(int argc, char *argv[])
     std::printf("start-up until a local page has loaded, %d runs each, %s, proxy %s\n", runs,
                 onDisplay ? qPrintable(QStringLiteral("display ") + qEnvironmentVariable("DISPLAY")) : "offscreen",
                 qPrintable(server.origin()));
-    std::printf("%-4s %-13s %8s %10s %9s\n", "run", "program", "ms", "peak KiB", "requests");
+    std::printf("%-4s %-13s %8s %8s %10s %9s\n", "run", "program", "ms", "cpu ms", "peak KiB", "requests");
     std::fflush(stdout);
 
     QVector<qint64> times[2];
     QVector<long> peaks[2];
+    QVector<double> cpus[2];
     int failures = 0;
     for (int run = 1; run <= runs; ++run) {
         for (int p = 0; p < 2; ++p) {
@@ -284,8 +301,9 @@ int main(int argc, char *argv[])
             } else {
                 times[p].append(sample.ms);
                 peaks[p].append(sample.peakKiB);
-                std::printf("%-4d %-13s %8lld %10ld %4d (%d via proxy)\n", run, names[p],
-                            static_cast<long long>(sample.ms), sample.peakKiB, sample.requests,
+                cpus[p].append(sample.cpuMs);
+                std::printf("%-4d %-13s %8lld %8.1f %10ld %4d (%d via proxy)\n", run, names[p],
+                            static_cast<long long>(sample.ms), sample.cpuMs, sample.peakKiB, sample.requests,
                             sample.proxiedRequests);
             }
             std::fflush(stdout);
@@ -298,13 +316,16 @@ int main(int argc, char *argv[])
     }
     double medianMs[2];
     double medianKiB[2];
+    double medianCpu[2];
     for (int p = 0; p < 2; ++p) {
         medianMs[p] = median(times[p]);
         medianKiB[p] = median(peaks[p]);
-        std::printf("%-13s median %8.1f ms %10.0f KiB  (%d runs)\n", names[p], medianMs[p], medianKiB[p],
-                    times[p].size());
+        medianCpu[p] = median(cpus[p]);
+        std::printf("%-13s median %8.1f ms %8.1f cpu ms %10.0f KiB  (%d runs)\n", names[p], medianMs[p],
+                    medianCpu[p], medianKiB[p], times[p].size());
     }
     std::printf("time ratio %.2f\n", medianMs[0] / medianMs[1]);
+    std::printf("cpu ratio %.2f\n", medianCpu[0] / medianCpu[1]);
     std::printf("memory ratio %.2f\n", medianKiB[0] / medianKiB[1]);
     if (failures)
         std::printf("failed runs %d\n", failures);
