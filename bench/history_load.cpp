@@ -2,6 +2,8 @@
 // Usage: history_load [rows]   (each measurement runs in a child process of its own, for a clean peak)
 #include "history.h"
 
+#include "procstatus.h"
+
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,18 +14,6 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <cstdio>
-
-// peak resident memory of this process so far, in KiB
-static long peakKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 static void createHistory(const QString &path, int rows)
 {

@@ -1,6 +1,8 @@
 // Times the browser's start until a small local page has loaded, and its peak memory then,
 // against a bare web view doing the same; the two take turns, each in a fresh directory.
 // Usage: startup [runs] [--display] [--verbose] [--tesk path] [--bare path]
+#include "procstatus.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -29,18 +31,6 @@
 
 // a child that has not loaded the page by then is counted as failed
 static const int runTimeoutMs = 60000;
-
-// peak resident memory of a process so far, in KiB
-static long peakKiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 // processor time of all of a process's threads so far, in ms: steadier than the wall clock
 static double cpuMs(qint64 pid)
@@ -183,7 +173,7 @@ static Sample runOnce(const QString &program, int run, PageServer &server,
         if (marked != run || sample.ms >= 0)
             return;
         sample.ms = clock.elapsed();
-        sample.peakKiB = peakKiB(child.processId());
+        sample.peakKiB = peakKiB(QString::number(child.processId()));
         sample.cpuMs = cpuMs(child.processId());
         loop.quit();
     };
