@@ -14,6 +14,7 @@
 #include <QCompleter>
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,11 +27,16 @@
 #include <QTimer>
 #include <QWebPage>
 #include <QWebSettings>
+#include <thread>
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , ui(new MainWindowForm)
 {
+    // the form's icon needs an image plugin, slow to find and load: fetched on another core
+    // while the web engine starts, so the first page waits less
+    std::thread iconPreload([] { QImageReader(QStringLiteral(":/app.ico")).read(); });
+
     QNetworkProxyFactory::setUseSystemConfiguration(true);
 
     QWebSettings *web = QWebSettings::globalSettings();
@@ -68,6 +74,7 @@ MainWindow::MainWindow(QWidget *parent)
     // a second running browser may hold the lock for a moment: wait for it rather than lose the visit
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
 
+    iconPreload.join();
     ui->setupUi(this);
     ui->mainToolBar->hide();
     ui->menuBar->hide();
