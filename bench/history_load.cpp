@@ -56,6 +56,12 @@ static int measure(const QString &what, const QString &path)
     if (what == QLatin1String("browser")) {
         loadHistory(db, &model);
         rows = model.rowCount();
+    } else if (what == QLatin1String("insert")) {
+        // the one part of loading that runs on the window's thread
+        QList<QStandardItem *> items = readHistory(db);
+        timer.restart();
+        model.invisibleRootItem()->insertRows(0, items);
+        rows = model.rowCount();
     } else if (what == QLatin1String("plain")) {
         db.open();
         QSqlQuery query(db);
@@ -125,10 +131,12 @@ int main(int argc, char *argv[])
         return f;
     };
     const Figures browser = best(QStringLiteral("browser"));
+    const Figures insert = best(QStringLiteral("insert"));
     const Figures plain = best(QStringLiteral("plain"));
     const Figures naive = best(QStringLiteral("naive"));
     const Figures complete = best(QStringLiteral("complete"));
     std::printf("browser loading      %8.0f ms  peak +%ld KiB  (%d rows)\n", browser.ms, browser.peak, browser.rows);
+    std::printf("  on the window's thread %4.0f ms  (the rest runs on the history thread)\n", insert.ms);
     std::printf("plain column read    %8.0f ms  peak +%ld KiB  (%d rows)\n", plain.ms, plain.peak, plain.rows);
     std::printf("record() per row     %8.0f ms  peak +%ld KiB  (%d rows)\n", naive.ms, naive.peak, naive.rows);
     std::printf("completer, 3 letters %8.0f ms  (%d matches)\n", complete.ms, complete.rows);

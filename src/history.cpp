@@ -25,26 +25,27 @@ static bool openHistoryForWriting(QSqlDatabase &db)
     return true;
 }
 
-void loadHistory(QSqlDatabase db, QStandardItemModel *model)
+QList<QStandardItem *> readHistory(QSqlDatabase db)
 {
+    QList<QStandardItem *> items;
     // reading only: a missing table simply means an empty history
     if (db.open()) {
         QSqlQuery query(db);
         query.setForwardOnly(true);
         if (query.exec(QStringLiteral("select url from address"))) {
             const int url = query.record().indexOf(QStringLiteral("url"));
-            QList<QStandardItem *> items;
             while (query.next())
                 items.append(new QStandardItem(query.value(url).toString()));
-            // one insertion for the whole list: the completer hears of it once
-            if (model->columnCount() == 0)
-                model->appendColumn(items);
-            else
-                for (QStandardItem *item : qAsConst(items))
-                    model->appendRow(item);
         }
     }
     db.close();
+    return items;
+}
+
+void loadHistory(QSqlDatabase db, QStandardItemModel *model)
+{
+    // one insertion for the whole list: the completer hears of it once
+    model->invisibleRootItem()->insertRows(model->rowCount(), readHistory(db));
 }
 
 void storeHistory(QSqlDatabase db, const QString &text, const QDateTime &when)

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class QStandardItem;
 class QStandardItemModel;
 
 // The stored form of an address: everything up to and including the first "://" goes.
@@ -16,7 +17,10 @@ QString historyTimestamp(const QDateTime &when);
 // Each operation opens the database and closes it again, so two running browsers share the file.
 // Failures are silent: a missing or unreadable file leaves the history empty, nothing more.
 
-// Appends one item per stored address, in table order.
+// One item per stored address, in table order.
+QList<QStandardItem *> readHistory(QSqlDatabase db);
+
+// Appends what readHistory gives to `model`, in one insertion.
 void loadHistory(QSqlDatabase db, QStandardItemModel *model);
 
 void storeHistory(QSqlDatabase db, const QString &text, const QDateTime &when = QDateTime::currentDateTime());

@@ -4,7 +4,7 @@
 
 #include "address.h"
 #include "history.h"
-#include "historywriter.h"
+#include "historythread.h"
 #include "identity.h"
 #include "pagetext.h"
 #include "update.h"
@@ -89,8 +89,16 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->webView->page(), &QWebPage::unsupportedContent, this, &MainWindow::on_webView_unsupportedContent);
 
     completerModel = new QStandardItemModel(this);
-    loadHistory(db, completerModel);
-    historyWriter = new HistoryWriter(db.connectionName(), this);
+    // read off the window's thread: a long history must not hold back the first page
+    historyThread = new HistoryThread(db.connectionName(), this);
+    historyThread->load(this, [this](QList<QStandardItem *> &items) {
+        // a history cleared meanwhile offers nothing of what was read before
+        if (historyCleared)
+            return;
+        // the stored rows come before those of this run
+        completerModel->invisibleRootItem()->insertRows(0, items);
+        items.clear();
+    });
     completer = new QCompleter(this);
     completer->setModel(completerModel);
     ui->addressBar->setCompleter(completer);
@@ -338,7 +346,7 @@ void MainWindow::updateZoom()
 void MainWindow::saveWebAddress(QString url)
 {
     const QString text = historyText(url);
-    historyWriter->store(text);
+    historyThread->store(text);
     completerModel->appendRow(new QStandardItem(text));
 }
 
@@ -382,7 +390,8 @@ void MainWindow::on_actionClear_History_triggered()
     if (!confirm(QStringLiteral("Are you sure to delete all history?")))
         return;
     showLoading(QStringLiteral("Deleting..."));
-    historyWriter->clear();
+    historyThread->clear();
+    historyCleared = true;
     // what was deleted is no longer offered either
     completerModel->removeRows(0, completerModel->rowCount());
     hideLoading();

@@ -6,7 +6,7 @@
 #include <QNetworkRequest>
 #include <QSqlDatabase>
 
-class HistoryWriter;
+class HistoryThread;
 class QCompleter;
 class QLabel;
 class QNetworkReply;
@@ -79,5 +79,6 @@ private:
     QCompleter *completer = nullptr;
     QStandardItemModel *completerModel = nullptr;
     QSqlDatabase db;
-    HistoryWriter *historyWriter = nullptr;
+    HistoryThread *historyThread = nullptr;
+    bool historyCleared = false;
 };

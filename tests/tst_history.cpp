@@ -1,6 +1,6 @@
 // The history: what is stored for an address, loading it for completion, and clearing it.
 #include "history.h"
-#include "historywriter.h"
+#include "historythread.h"
 #include "mainwindow.h"
 #include "testsupport.h"
 
@@ -36,6 +36,7 @@ private slots:
     void unusableFiles();
     void waitsForAnotherBrowser();
     void writerKeepsOrder();
+    void windowOffersStoredFirst();
     void clearHistory_data();
     void clearHistory();
 
@@ -217,7 +218,7 @@ void tst_History::waitsForAnotherBrowser()
 void tst_History::writerKeepsOrder()
 {
     {
-        HistoryWriter writer(QStringLiteral("test"));
+        HistoryThread writer(QStringLiteral("test"));
         for (int i = 0; i < 50; ++i)
             writer.store(QString::number(i));
         writer.clear();
@@ -225,6 +226,32 @@ void tst_History::writerKeepsOrder()
             writer.store(QLatin1String(url));
     }
     QCOMPARE(storedUrls(), (QStringList{"c.org", "a.org", "c.org"}));
+}
+
+// the history is read off the window's thread, yet offered before the addresses of this run
+void tst_History::windowOffersStoredFirst()
+{
+    routeProxyTo(refusedPort());
+    removeStateFiles();
+    QSqlDatabase stored = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("stored"));
+    stored.setDatabaseName(historyPath());
+    for (const char *url : {"b.org", "a.org"})
+        storeHistory(stored, QLatin1String(url));
+    stored = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("stored"));
+    {
+        MainWindow w;
+        QAbstractItemModel *offered = w.findChild<QLineEdit *>("addressBar")->completer()->model();
+        QVERIFY(QMetaObject::invokeMethod(&w, "saveWebAddress", Q_ARG(QString, "http://c.org")));
+        QTRY_VERIFY(offered->rowCount() >= 4);
+        QStringList texts;
+        for (int row = 0; row < offered->rowCount(); ++row)
+            texts << offered->index(row, 0).data().toString();
+        QCOMPARE(texts.mid(0, 2), (QStringList{"b.org", "a.org"}));
+        QVERIFY(texts.indexOf("c.org") > 1);
+    }
+    dropHistoryConnection();
+    removeStateFiles();
 }
 
 void tst_History::clearHistory_data()
