@@ -3,13 +3,14 @@
 
 #include <QMainWindow>
 #include <QNetworkAccessManager>
+// whole, not declared: moc registers the reply type only when it can see it is a QObject
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSqlDatabase>
 
 class HistoryThread;
 class QCompleter;
 class QLabel;
-class QNetworkReply;
 class QStandardItemModel;
 class Ui_MainWindow;
 

@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 // A request as the local server saw it.
 struct SeenRequest
@@ -59,6 +60,7 @@ public:
 
     Responder reply;
     QList<SeenRequest> requests;
+    int cutShort = 0;
 
 private:
     void readFrom(QTcpSocket *socket)
@@ -90,6 +92,10 @@ private:
         pending.remove(socket);
         requests.append(request);
         const QByteArray answer = reply ? reply(request) : response("<html><title>ok</title></html>");
+        // an answer the client hung up on before it was all sent counts as cut short
+        auto sent = std::make_shared<qint64>(0);
+        connect(socket, &QTcpSocket::bytesWritten, socket, [sent](qint64 n) { *sent += n; });
+        connect(socket, &QTcpSocket::disconnected, this, [this, sent, size = answer.size()] { cutShort += *sent < size; });
         socket->write(answer);
         socket->disconnectFromHost();
     }

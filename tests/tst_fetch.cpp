@@ -3,7 +3,9 @@
 #include "mainwindow.h"
 #include "testsupport.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -12,11 +14,16 @@
 #include <QtTest>
 
 static QStringList logLines;
+static QStringList logPlaces;   // category, source file and function of each line
 
-static void captureLog(QtMsgType type, const QMessageLogContext &, const QString &message)
+static void captureLog(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtDebugMsg)
-        logLines << message;
+    if (type != QtDebugMsg)
+        return;
+    logLines << message;
+    logPlaces << QStringLiteral("%1 %2 %3").arg(QLatin1String(context.category),
+                                                 QFileInfo(QLatin1String(context.file)).baseName(),
+                                                 QLatin1String(context.function));
 }
 
 class tst_Fetch : public QObject
@@ -42,8 +49,9 @@ private slots:
 private:
     QByteArray answer;
     LocalServer server{[this](const SeenRequest &r) {
-        if (r.path == "/file.bin")
-            return LocalServer::response(QByteArray(4 << 20, 'x'), "application/octet-stream");
+        // larger than the socket buffers hold: only a client that reads gets all of it
+        if (r.path.startsWith("/file.bin"))
+            return LocalServer::response(QByteArray(32 << 20, 'x'), "application/octet-stream");
         return answer;
     }};
     MainWindow *window = nullptr;
@@ -76,6 +84,7 @@ void tst_Fetch::cleanup()
     server.requests.clear();
     qInstallMessageHandler(nullptr);
     logLines.clear();
+    logPlaces.clear();
 }
 
 void tst_Fetch::httpGet_data()
@@ -169,6 +178,8 @@ void tst_Fetch::downloadLogged()
             SLOT(on_webView_downloadRequested(QNetworkRequest)), Qt::QueuedConnection);
     emit requestDownload(QNetworkRequest(url));
     QTRY_COMPARE(logLines, (QStringList{line, line}));
+    const QString place = QStringLiteral("default mainwindow void MainWindow::on_webView_downloadRequested(const QNetworkRequest&)");
+    QCOMPARE(logPlaces, (QStringList{place, place}));
 }
 
 void tst_Fetch::unsupportedLogged()
@@ -178,6 +189,17 @@ void tst_Fetch::unsupportedLogged()
     const QUrl url = server.url("/file.bin");
     view->load(url);
     QTRY_COMPARE(logLines, QStringList{QStringLiteral("unsupported:  \"%1\"").arg(url.toString())});
+    // nobody reads the rest: the transfer is cut off, not left running
+    QTRY_COMPARE(server.cutShort, 1);
+
+    // the reply also crosses a queued call by name
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = manager.get(QNetworkRequest(server.url("/file.bin?queued")));
+    QVERIFY(QMetaObject::invokeMethod(window, "on_webView_unsupportedContent", Qt::QueuedConnection,
+                                      Q_ARG(QNetworkReply *, reply)));
+    QTRY_COMPARE(logLines.size(), 2);
+    const QString place = QStringLiteral("default mainwindow void MainWindow::on_webView_unsupportedContent(QNetworkReply*)");
+    QCOMPARE(logPlaces, (QStringList{place, place}));
 }
 
 QTEST_MAIN(tst_Fetch)

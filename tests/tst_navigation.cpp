@@ -2,8 +2,10 @@
 #include "mainwindow.h"
 #include "testsupport.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWebFrame>
 #include <QWebView>
 #include <QtTest>
 
@@ -21,12 +23,16 @@ private slots:
     void typedAddressLoads();
     void backAndForward();
     void failedLoadEndsDone();
+    void pageChangesLater();
+    void reloadAsksAgain();
 
 private:
     LocalServer server{[](const SeenRequest &r) {
         const QByteArray name = r.path.mid(1);
         if (name == "fail")
             return QByteArray();   // hang up without an answer
+        if (name == "untitled")
+            return LocalServer::response("<html><body>no title</body></html>");
         return LocalServer::response("<html><head><title>Page " + name + "</title></head><body>" + name + "</body></html>");
     }};
     MainWindow *window = nullptr;
@@ -136,7 +142,10 @@ void tst_Navigation::backAndForward()
     enter(server.url("/two").toString());
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Page two"));
 
+    // the button goes through the action, so whatever listens to the action hears it
+    QSignalSpy back(window->findChild<QAction *>("actionBack"), &QAction::triggered);
     QTest::mouseClick(window->findChild<QPushButton *>("pushButtonBack"), Qt::LeftButton);
+    QCOMPARE(back.count(), 1);
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Page one"));
     QTRY_COMPARE(address()->text(), server.url("/one").toString());
     QTest::mouseClick(window->findChild<QPushButton *>("pushButtonForward"), Qt::LeftButton);
@@ -156,6 +165,42 @@ void tst_Navigation::failedLoadEndsDone()
     QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0, 10000);
     QCOMPARE(floatingLabel(window)->text(), QStringLiteral("Done."));
     QVERIFY(view()->hasFocus());
+}
+
+// the page moves and renames itself after loading: the label and the title follow
+void tst_Navigation::pageChangesLater()
+{
+    enter(server.url("/one").toString());
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Page one"));
+    QLabel *label = floatingLabel(window);
+    QTRY_VERIFY_WITH_TIMEOUT(label->isHidden(), 2000);
+    // the engine renames the page along with every move, so the move is reported alone here
+    emit view()->urlChanged(server.url("/moved"));
+    QCOMPARE(address()->text(), server.url("/moved").toString());
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), QStringLiteral("Done."));
+    view()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("document.title = 'Renamed'"));
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Renamed"));
+    QCOMPARE(label->text(), QStringLiteral("Loading..."));
+    QVERIFY(label->isVisible());
+
+    // a page without a title leaves the window without one
+    enter(server.url("/untitled").toString());
+    QTRY_COMPARE(address()->text(), server.url("/untitled").toString());
+    QTRY_COMPARE(window->windowTitle(), QString());
+}
+
+void tst_Navigation::reloadAsksAgain()
+{
+    enter(server.url("/one").toString());
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Page one"));
+    const auto asked = [this] {
+        return std::count_if(server.requests.cbegin(), server.requests.cend(),
+                             [](const SeenRequest &r) { return r.path == "/one"; });
+    };
+    const auto before = asked();
+    window->findChild<QAction *>("actionReload")->trigger();
+    QTRY_COMPARE(asked(), before + 1);
 }
 
 QTEST_MAIN(tst_Navigation)

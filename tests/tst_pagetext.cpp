@@ -1,6 +1,7 @@
 // The text of a fetched page: decoding, the NUL cut, trimming and the "text" mode's removals.
 #include "pagetext.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 class tst_PageText : public QObject
@@ -11,6 +12,8 @@ private slots:
     void text_data();
     void text();
     void manyUnclosedTags();
+    void resourceText_data();
+    void resourceText();
 };
 
 void tst_PageText::text_data()
@@ -50,6 +53,30 @@ void tst_PageText::manyUnclosedTags()
 {
     const QByteArray body = QByteArray(200000, '<');
     QCOMPARE(pageText(body, QStringLiteral("text")).size(), body.size());
+}
+
+void tst_PageText::resourceText_data()
+{
+    QTest::addColumn<QByteArray>("content");   // null: no such file
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("NUL ends the text") << QByteArray("ab\0cd", 5)               << "ab";
+    QTest::newRow("CRLF and UTF-8")    << QByteArray("a<br />\r\n\xc3\xa9") << QString::fromUtf8("a<br />\r\n\xc3\xa9");
+    QTest::newRow("missing")           << QByteArray()                          << "";
+}
+
+void tst_PageText::resourceText()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("readme.txt"));
+    QFile file(path);
+    if (!content.isNull()) {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+    }
+    QCOMPARE(readTextResource(path), expected);
 }
 
 QTEST_APPLESS_MAIN(tst_PageText)

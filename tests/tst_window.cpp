@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QWebSettings>
 #include <QtTest>
 
 class tst_Window : public QObject
@@ -27,6 +28,7 @@ private slots:
     void exitCodeAfterClose();
     void aboutBox();
     void styleSheetApplied();
+    void webAttributesOn();
 };
 
 void tst_Window::initTestCase()
@@ -79,6 +81,16 @@ void tst_Window::labelGeometry()
     w.resize(w.width() + 100, w.height() + 37);
     QTRY_COMPARE(label->pos(), QPoint(949, 100));
     QCOMPARE(label->size(), QSize(150, 40));
+
+    // white text on orange; its 5 px padding puts the text 12 px in (2 px without it)
+    const QImage shot = label->grab().toImage();
+    QCOMPARE(shot.pixelColor(1, 1), QColor(255, 165, 0));
+    int textLeft = shot.width();
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < textLeft; ++x)
+            if (shot.pixelColor(x, y).blue() > 200)
+                textLeft = x;
+    QVERIFY2(textLeft >= 11 && textLeft <= 13, qPrintable(QString::number(textLeft)));
 }
 
 void tst_Window::exitCodeAfterClose()
@@ -109,7 +121,9 @@ void tst_Window::aboutBox()
     });
     w.findChild<QAction *>("actionAbout")->trigger();
     QCOMPARE(title, QStringLiteral("Tesk Browser"));
-    QCOMPARE(text, QStringLiteral("<b>Tesk Browser version 3.0</b><br /><br />") + resourceText(":/readme.txt"));
+    QVERIFY2(text.startsWith(QStringLiteral("<b>Tesk Browser version 3.0</b><br /><br />Tesk Browser is a small web browser")),
+             qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral("WebKit web view.<br />\r\n")), qPrintable(text));
 }
 
 void tst_Window::styleSheetApplied()
@@ -122,6 +136,29 @@ void tst_Window::styleSheetApplied()
     QCOMPARE(address->font().pointSize(), 12);
     // the floating label keeps its own look: the default font
     QCOMPARE(floatingLabel(&w)->font().pointSize(), QApplication::font().pointSize());
+}
+
+void tst_Window::webAttributesOn()
+{
+    const QWebSettings::WebAttribute attributes[] = {
+        QWebSettings::PluginsEnabled, QWebSettings::JavaEnabled, QWebSettings::JavascriptEnabled,
+        QWebSettings::JavascriptCanAccessClipboard, QWebSettings::JavascriptCanCloseWindows,
+        QWebSettings::JavascriptCanOpenWindows, QWebSettings::AcceleratedCompositingEnabled,
+        QWebSettings::AutoLoadImages, QWebSettings::DeveloperExtrasEnabled, QWebSettings::FrameFlatteningEnabled,
+        QWebSettings::HyperlinkAuditingEnabled, QWebSettings::LinksIncludedInFocusChain,
+        QWebSettings::LocalContentCanAccessFileUrls, QWebSettings::LocalContentCanAccessRemoteUrls,
+        QWebSettings::LocalStorageEnabled, QWebSettings::NotificationsEnabled,
+        QWebSettings::OfflineStorageDatabaseEnabled, QWebSettings::OfflineWebApplicationCacheEnabled,
+        QWebSettings::PrintElementBackgrounds, QWebSettings::ScrollAnimatorEnabled,
+        QWebSettings::SiteSpecificQuirksEnabled, QWebSettings::SpatialNavigationEnabled,
+        QWebSettings::WebAudioEnabled, QWebSettings::WebGLEnabled, QWebSettings::XSSAuditingEnabled,
+    };
+    // off beforehand, so that an attribute on by default cannot pass unset
+    for (const QWebSettings::WebAttribute attribute : attributes)
+        QWebSettings::globalSettings()->setAttribute(attribute, false);
+    MainWindow w;
+    for (const QWebSettings::WebAttribute attribute : attributes)
+        QVERIFY2(QWebSettings::globalSettings()->testAttribute(attribute), qPrintable(QString::number(attribute)));
 }
 
 QTEST_MAIN(tst_Window)
