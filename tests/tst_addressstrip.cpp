@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QWebView>
 #include <QtTest>
 
@@ -23,6 +24,8 @@ private slots:
     void keyShowsStrip();
     void escape_data();
     void escape();
+    void pinGivesFocus();
+    void pageMenuAtPointer();
 
 private:
     MainWindow *window = nullptr;
@@ -54,30 +57,38 @@ void tst_AddressStrip::cleanup()
 
 void tst_AddressStrip::releaseOnAddressField_data()
 {
+    QTest::addColumn<QString>("field");   // the window's own, or another line edit of that name
     QTest::addColumn<int>("selectionLength");
     QTest::addColumn<bool>("consumed");
     QTest::addColumn<QString>("selected");
-    QTest::newRow("nothing selected") << 0 << true  << "http://example.com/";
-    QTest::newRow("part selected")    << 4 << false << "http";
+    //                                          field           selection consumed selected
+    QTest::newRow("nothing selected")       << "addressBar"  << 0 << true  << "http://example.com/";
+    QTest::newRow("part selected")          << "addressBar"  << 4 << false << "http";
+    QTest::newRow("other field, same name") << "ADDRESSbar"  << 0 << true  << "http://example.com/";
+    QTest::newRow("other field, own name")  << "searchField" << 0 << false << "";
 }
 
 void tst_AddressStrip::releaseOnAddressField()
 {
+    QFETCH(QString, field);
     QFETCH(int, selectionLength);
     QFETCH(bool, consumed);
     QFETCH(QString, selected);
-    address()->setText(QStringLiteral("http://example.com/"));
-    address()->setSelection(0, selectionLength);
+    QLineEdit other;
+    other.setObjectName(field);
+    QLineEdit *edit = field == QLatin1String("addressBar") ? address() : &other;
+    edit->setText(QStringLiteral("http://example.com/"));
+    edit->setSelection(0, selectionLength);
     // the field's own filters run after the application's: they see only what was passed on
     struct Watch : QObject {
         int releases = 0;
         bool eventFilter(QObject *, QEvent *e) override { releases += e->type() == QEvent::MouseButtonRelease; return false; }
     } watch;
-    address()->installEventFilter(&watch);
+    edit->installEventFilter(&watch);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(address(), &release);
+    QApplication::sendEvent(edit, &release);
     QCOMPARE(watch.releases == 0, consumed);
-    QCOMPARE(address()->selectedText(), selected);
+    QCOMPARE(edit->selectedText(), selected);
 }
 
 void tst_AddressStrip::pointerMoves_data()
@@ -131,13 +142,51 @@ void tst_AddressStrip::escape()
 {
     QFETCH(bool, pinned);
     QFETCH(bool, visible);
+    // a page that never answers is still loading when Escape comes
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    routeProxyTo(silent.serverPort());
+    QSignalSpy finished(view(), &QWebView::loadFinished);
+    view()->load(QUrl(QStringLiteral("http://example.com/")));
+    QTRY_VERIFY(silent.hasPendingConnections());
     pin()->setChecked(pinned);
     strip()->show();
     address()->setFocus();
     QTRY_VERIFY(address()->hasFocus());
     QTest::keyClick(address(), Qt::Key_Escape);
+    // the update check must not wait on the silent server too
+    routeProxyTo(refusedPort());
     QCOMPARE(strip()->isVisible(), visible);
     QVERIFY(view()->hasFocus());
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toBool(), false);
+}
+
+void tst_AddressStrip::pinGivesFocus()
+{
+    pin()->setChecked(false);
+    QVERIFY(strip()->isHidden());
+    view()->setFocus();
+    pin()->setChecked(true);
+    QVERIFY(strip()->isVisible());
+    QVERIFY(address()->hasFocus());
+}
+
+// a right click on the page opens the menu where the pointer is
+void tst_AddressStrip::pageMenuAtPointer()
+{
+    window->move(40, 30);
+    QPoint shownAt;
+    QTimer::singleShot(100, [&] {
+        QWidget *menu = QApplication::activePopupWidget();
+        QVERIFY(menu);
+        shownAt = menu->pos();
+        menu->close();
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(120, 90));
+    QApplication::sendEvent(view(), &click);
+    QCOMPARE(shownAt, view()->mapToGlobal(QPoint(120, 90)));
+    QVERIFY(shownAt != QPoint(120, 90));
 }
 
 QTEST_MAIN(tst_AddressStrip)

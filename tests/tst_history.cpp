@@ -5,7 +5,9 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QCompleter>
+#include <QDir>
 #include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
+#include <ctime>
 
 class tst_History : public QObject
 {
@@ -37,6 +40,10 @@ private slots:
     void waitsForAnotherBrowser();
     void writerKeepsOrder();
     void windowOffersStoredFirst();
+    void typedTextStored_data();
+    void typedTextStored();
+    void completion_data();
+    void completion();
     void clearHistory_data();
     void clearHistory();
 
@@ -126,23 +133,30 @@ void tst_History::everyVisitKept()
 
 void tst_History::loadInTableOrder()
 {
+    routeProxyTo(refusedPort());
+    removeStateFiles();
+    db.setDatabaseName(historyPath());
     // a table with more columns than the browser uses keeps working
     db.open();
     QSqlQuery(QStringLiteral("create table address(id integer primary key, url text, created_date text, note text)"), db);
     for (const char *url : {"c.org", "a.org", "c.org", "b.org/x"})
         QSqlQuery(QStringLiteral("insert into address(url, created_date, note) values('%1', '', 'n')").arg(QLatin1String(url)), db);
     db.close();
-
-    QStandardItemModel model;
-    loadHistory(db, &model);
-    QStringList loaded;
-    for (int row = 0; row < model.rowCount(); ++row)
-        loaded << model.item(row)->text();
-    QCOMPARE(loaded, (QStringList{"c.org", "a.org", "c.org", "b.org/x"}));
-    QCOMPARE(model.columnCount(), 1);
-
-    storeHistory(db, QStringLiteral("d.org"));
+    {
+        MainWindow w;
+        QAbstractItemModel *model = w.findChild<QLineEdit *>("addressBar")->completer()->model();
+        // the stored rows, then the blank start page of this run
+        QTRY_COMPARE(model->rowCount(), 5);
+        QStringList loaded;
+        for (int row = 0; row < model->rowCount(); ++row)
+            loaded << model->index(row, 0).data().toString();
+        QCOMPARE(loaded, (QStringList{"c.org", "a.org", "c.org", "b.org/x", "about:blank"}));
+        QCOMPARE(model->columnCount(), 1);
+        QVERIFY(QMetaObject::invokeMethod(&w, "saveWebAddress", Q_ARG(QString, "http://d.org")));
+    }
+    dropHistoryConnection();
     QCOMPARE(storedUrls().last(), QStringLiteral("d.org"));
+    removeStateFiles();
 }
 
 void tst_History::unusableFiles_data()
@@ -181,9 +195,12 @@ void tst_History::unusableFiles()
     }
 }
 
-// another browser holds the write lock for a while: this visit waits and is stored
+// another browser holds the write lock for a while: the window's visit waits and is stored
 void tst_History::waitsForAnotherBrowser()
 {
+    routeProxyTo(refusedPort());
+    removeStateFiles();
+    db.setDatabaseName(historyPath());
     storeHistory(db, QStringLiteral("first"));
     QSemaphore locked;
     QThread *other = QThread::create([&] {
@@ -195,7 +212,7 @@ void tst_History::waitsForAnotherBrowser()
             query.exec(QStringLiteral("begin immediate"));
             query.exec(QStringLiteral("insert into address(url, created_date) values('peer', '')"));
             locked.release();
-            QThread::msleep(700);
+            QThread::msleep(1500);
             query.exec(QStringLiteral("commit"));
             peer.close();
         }
@@ -203,15 +220,15 @@ void tst_History::waitsForAnotherBrowser()
     });
     other->start();
     locked.acquire();
-    QSqlDatabase browser = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("browser"));
-    browser.setDatabaseName(db.databaseName());
-    browser.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    storeHistory(browser, QStringLiteral("second"));
+    {
+        MainWindow w;
+        QVERIFY(QMetaObject::invokeMethod(&w, "saveWebAddress", Q_ARG(QString, "http://second")));
+    }   // the window waits for its rows on the way out
     other->wait();
     delete other;
-    browser = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("browser"));
-    QCOMPARE(storedUrls(), (QStringList{"first", "peer", "second"}));
+    dropHistoryConnection();
+    QCOMPARE(storedUrls(), (QStringList{"first", "peer", "about:blank", "second"}));
+    removeStateFiles();
 }
 
 // writes leave the window at once, yet reach the file in order and all of them
@@ -249,6 +266,84 @@ void tst_History::windowOffersStoredFirst()
             texts << offered->index(row, 0).data().toString();
         QCOMPARE(texts.mid(0, 2), (QStringList{"b.org", "a.org"}));
         QVERIFY(texts.indexOf("c.org") > 1);
+    }
+    dropHistoryConnection();
+    removeStateFiles();
+}
+
+void tst_History::typedTextStored_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");   // what the resolved address would have stored differs
+    //                                 typed                stored
+    QTest::newRow("search words")   << "two words"       << "two words";
+    QTest::newRow("other scheme")   << "ftp://host/file" << "host/file";
+    QTest::newRow("relative file")  << "page.html"       << "page.html";
+}
+
+// the visit is stored as typed, with the local time of day
+void tst_History::typedTextStored()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    // a zone far from UTC, so that a UTC time cannot pass for local time
+    qputenv("TZ", "TESK-5:30");
+    tzset();
+    QCOMPARE(QDateTime::currentDateTime().offsetFromUtc(), 19800);
+    routeProxyTo(refusedPort());
+    removeStateFiles();
+    QFile page(dir.filePath(QStringLiteral("page.html")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.close();
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    {
+        MainWindow w;
+        auto *address = w.findChild<QLineEdit *>("addressBar");
+        address->setText(typed);
+        QTest::keyClick(address, Qt::Key_Return);
+    }
+    QDir::setCurrent(previous);
+    dropHistoryConnection();
+    db.setDatabaseName(historyPath());
+    db.open();
+    QSqlQuery query(QStringLiteral("select url, created_date from address where url != 'about:blank'"), db);
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), stored);
+    const QDateTime when = QDateTime::fromString(query.value(1).toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    QVERIFY2(qAbs(when.secsTo(QDateTime::currentDateTime())) < 120, qPrintable(query.value(1).toString()));
+    query = QSqlQuery();
+    db.close();
+    removeStateFiles();
+}
+
+void tst_History::completion_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("offered");
+    // the start of a stored address, in its own letter case, in a list under the field
+    QTest::newRow("start")      << "exa"   << true;
+    QTest::newRow("other case") << "Exa"   << false;
+    QTest::newRow("middle")     << "ample" << false;
+}
+
+void tst_History::completion()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, offered);
+    routeProxyTo(refusedPort());
+    removeStateFiles();
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_COMPARE(floatingLabel(&w)->text(), QStringLiteral("Done."));
+        QVERIFY(QMetaObject::invokeMethod(&w, "saveWebAddress", Q_ARG(QString, "http://example.com/")));
+        auto *address = w.findChild<QLineEdit *>("addressBar");
+        address->setFocus();
+        QTest::keyClicks(address, typed);
+        QCOMPARE(address->completer()->popup()->isVisible(), offered);
+        QCOMPARE(address->text(), typed);
     }
     dropHistoryConnection();
     removeStateFiles();

@@ -94,15 +94,15 @@ void tst_Settings::geometryRestored()
         MainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.resize(700, 480);
-        QTRY_COMPARE(w.size(), QSize(700, 480));
+        w.setGeometry(37, 24, 700, 480);
+        QTRY_COMPARE(w.geometry(), QRect(37, 24, 700, 480));
         w.findChild<QAction *>("actionZoom_In")->trigger();
     }
     dropHistoryConnection();
     MainWindow again;
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
-    QCOMPARE(again.size(), QSize(700, 480));
+    QCOMPARE(again.geometry(), QRect(37, 24, 700, 480));
     QCOMPARE(qRound(again.findChild<QWebView *>("webView")->zoomFactor() * 100), 150);
 }
 

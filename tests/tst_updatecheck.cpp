@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWebView>
 #include <QtTest>
 
 class tst_UpdateCheck : public QObject
@@ -22,11 +23,16 @@ private slots:
     void offer_data();
     void offer();
     void closedWhileFetching();
+    void projectPageNeverAnswers();
 
 private:
     QByteArray page;
     MainWindow *closeDuringFetch = nullptr;
+    QElapsedTimer sinceStart;
+    qint64 askedAfter = -1;
     LocalServer server{[this](const SeenRequest &) {
+        if (askedAfter < 0)
+            askedAfter = sinceStart.elapsed();
         if (closeDuringFetch)
             closeDuringFetch->close();
         return LocalServer::response(page);
@@ -52,6 +58,7 @@ void tst_UpdateCheck::cleanup()
     server.requests.clear();
     opened.clear();
     closeDuringFetch = nullptr;
+    askedAfter = -1;
 }
 
 void tst_UpdateCheck::offer_data()
@@ -74,6 +81,7 @@ void tst_UpdateCheck::offer()
     QFETCH(QString, heading);
     page = "<html><body><h2>Tesk Browser</h2>" + published + "</body></html>";
     MainWindow w;
+    sinceStart.start();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
@@ -104,6 +112,8 @@ void tst_UpdateCheck::offer()
     poll.start();
 
     QTRY_VERIFY_WITH_TIMEOUT(!server.requests.isEmpty(), 5000);
+    // asked about two seconds after start, not at once and not much later
+    QVERIFY2(askedAfter >= 1500 && askedAfter <= 4000, qPrintable(QString::number(askedAfter)));
     QCOMPARE(server.requests.first().path, QByteArray("/"));
     QCOMPARE(server.requests.first().headers.value("user-agent"),
              QByteArray("Mozilla/5.0 (Windows NT 6.3; WOW64; rv:32.0) Gecko/20100101 Firefox/32.0"));
@@ -135,6 +145,35 @@ void tst_UpdateCheck::closedWhileFetching()
     QTest::qWait(500);
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(!w.isVisible());
+}
+
+// the project page never answers: the window stays usable meanwhile, and closing it ends the run cleanly
+void tst_UpdateCheck::projectPageNeverAnswers()
+{
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    routeProxyTo(silent.serverPort());
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto *view = w.findChild<QWebView *>("webView");
+    QList<int> zoomed;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        if (!silent.hasPendingConnections())
+            return;
+        poll.stop();
+        // the zoom keys still work while the check waits
+        for (const int key : {Qt::Key_Equal, Qt::Key_Equal, Qt::Key_Minus, Qt::Key_0}) {
+            QTest::keyClick(&w, Qt::Key(key), Qt::ControlModifier);
+            zoomed << qRound(view->zoomFactor() * 100);
+        }
+        w.close();
+    });
+    poll.start(50);
+    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(zoomed, (QList<int>{150, 200, 150, 100}));
+    routeProxyTo(server.serverPort());
 }
 
 QTEST_MAIN(tst_UpdateCheck)
