@@ -134,27 +134,34 @@ void tst_Fetch::httpGetRefused()
 void tst_Fetch::form_data()
 {
     QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("path");      // typed after the server's address
+    QTest::addColumn<QByteArray>("seen");   // the path that reaches the server
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QByteArray>("body");
     // the body is Latin-1: letters beyond it do not survive
-    QTest::newRow("POST") << "pushButtonPost" << QByteArray("POST") << QByteArray("a=1&b=\xfc?\nc=2");
-    QTest::newRow("GET")  << "pushButtonGet"  << QByteArray("GET")  << QByteArray();
+    QTest::newRow("POST") << "pushButtonPost" << "/form?q=1" << QByteArray("/form?q=1") << QByteArray("POST")
+                          << QByteArray("a=1&b=\xfc?\nc=2");
+    QTest::newRow("GET")  << "pushButtonGet"  << "/form?q=1" << QByteArray("/form?q=1") << QByteArray("GET") << QByteArray();
+    // a space would make a typed address a search; the form sends to the address as it stands
+    QTest::newRow("space") << "pushButtonGet" << "/a form" << QByteArray("/a%20form") << QByteArray("GET") << QByteArray();
 }
 
 void tst_Fetch::form()
 {
     QFETCH(QString, button);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, seen);
     QFETCH(QByteArray, method);
     QFETCH(QByteArray, body);
-    window->findChild<QLineEdit *>("addressBar")->setText(server.url("/form?q=1").toString());
+    window->findChild<QLineEdit *>("addressBar")->setText(server.url().toString(QUrl::StripTrailingSlash) + path);
     window->findChild<QPlainTextEdit *>("plainTextEdit")->setPlainText(QString::fromUtf8("a=1&b=\xc3\xbc\xe2\x82\xac\nc=2"));
     window->findChild<QPushButton *>(button)->click();
-    QTRY_VERIFY(std::any_of(server.requests.cbegin(), server.requests.cend(),
-                            [](const SeenRequest &r) { return r.path == "/form?q=1"; }));
-    const SeenRequest request = *std::find_if(server.requests.cbegin(), server.requests.cend(),
-                                              [](const SeenRequest &r) { return r.path == "/form?q=1"; });
-    QCOMPARE(request.method, method);
-    QCOMPARE(request.body, body);
+    const auto sent = [&] {
+        return std::find_if(server.requests.cbegin(), server.requests.cend(), [&](const SeenRequest &r) { return r.path == seen; });
+    };
+    QTRY_VERIFY(sent() != server.requests.cend());
+    QCOMPARE(sent()->method, method);
+    QCOMPARE(sent()->body, body);
 }
 
 void tst_Fetch::downloadLogged_data()

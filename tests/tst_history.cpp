@@ -55,6 +55,9 @@ private:
 
 void tst_History::init()
 {
+    // window tests: no page load leaves the machine, and the window's files start afresh
+    routeProxyTo(refusedPort());
+    removeStateFiles();
     db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("test"));
     db.setDatabaseName(dir.filePath(QStringLiteral("urls.db3")));
 }
@@ -64,6 +67,8 @@ void tst_History::cleanup()
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("test"));
     QFile::remove(dir.filePath(QStringLiteral("urls.db3")));
+    dropHistoryConnection();
+    removeStateFiles();
 }
 
 QStringList tst_History::storedUrls()
@@ -133,8 +138,6 @@ void tst_History::everyVisitKept()
 
 void tst_History::loadInTableOrder()
 {
-    routeProxyTo(refusedPort());
-    removeStateFiles();
     db.setDatabaseName(historyPath());
     // a table with more columns than the browser uses keeps working
     db.open();
@@ -156,7 +159,6 @@ void tst_History::loadInTableOrder()
     }
     dropHistoryConnection();
     QCOMPARE(storedUrls().last(), QStringLiteral("d.org"));
-    removeStateFiles();
 }
 
 void tst_History::unusableFiles_data()
@@ -198,8 +200,6 @@ void tst_History::unusableFiles()
 // another browser holds the write lock for a while: the window's visit waits and is stored
 void tst_History::waitsForAnotherBrowser()
 {
-    routeProxyTo(refusedPort());
-    removeStateFiles();
     db.setDatabaseName(historyPath());
     storeHistory(db, QStringLiteral("first"));
     QSemaphore locked;
@@ -228,7 +228,6 @@ void tst_History::waitsForAnotherBrowser()
     delete other;
     dropHistoryConnection();
     QCOMPARE(storedUrls(), (QStringList{"first", "peer", "about:blank", "second"}));
-    removeStateFiles();
 }
 
 // writes leave the window at once, yet reach the file in order and all of them
@@ -248,14 +247,9 @@ void tst_History::writerKeepsOrder()
 // the history is read off the window's thread, yet offered before the addresses of this run
 void tst_History::windowOffersStoredFirst()
 {
-    routeProxyTo(refusedPort());
-    removeStateFiles();
-    QSqlDatabase stored = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("stored"));
-    stored.setDatabaseName(historyPath());
+    db.setDatabaseName(historyPath());
     for (const char *url : {"b.org", "a.org"})
-        storeHistory(stored, QLatin1String(url));
-    stored = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("stored"));
+        storeHistory(db, QLatin1String(url));
     {
         MainWindow w;
         QAbstractItemModel *offered = w.findChild<QLineEdit *>("addressBar")->completer()->model();
@@ -267,8 +261,6 @@ void tst_History::windowOffersStoredFirst()
         QCOMPARE(texts.mid(0, 2), (QStringList{"b.org", "a.org"}));
         QVERIFY(texts.indexOf("c.org") > 1);
     }
-    dropHistoryConnection();
-    removeStateFiles();
 }
 
 void tst_History::typedTextStored_data()
@@ -290,8 +282,6 @@ void tst_History::typedTextStored()
     qputenv("TZ", "TESK-5:30");
     tzset();
     QCOMPARE(QDateTime::currentDateTime().offsetFromUtc(), 19800);
-    routeProxyTo(refusedPort());
-    removeStateFiles();
     QFile page(dir.filePath(QStringLiteral("page.html")));
     QVERIFY(page.open(QIODevice::WriteOnly));
     page.close();
@@ -314,7 +304,6 @@ void tst_History::typedTextStored()
     QVERIFY2(qAbs(when.secsTo(QDateTime::currentDateTime())) < 120, qPrintable(query.value(1).toString()));
     query = QSqlQuery();
     db.close();
-    removeStateFiles();
 }
 
 void tst_History::completion_data()
@@ -331,8 +320,6 @@ void tst_History::completion()
 {
     QFETCH(QString, typed);
     QFETCH(bool, offered);
-    routeProxyTo(refusedPort());
-    removeStateFiles();
     {
         MainWindow w;
         w.show();
@@ -345,8 +332,6 @@ void tst_History::completion()
         QCOMPARE(address->completer()->popup()->isVisible(), offered);
         QCOMPARE(address->text(), typed);
     }
-    dropHistoryConnection();
-    removeStateFiles();
 }
 
 void tst_History::clearHistory_data()
@@ -362,8 +347,6 @@ void tst_History::clearHistory()
     QFETCH(int, answer);
     QFETCH(bool, cleared);
     int offered = -1;
-    routeProxyTo(refusedPort());
-    removeStateFiles();
     {
         MainWindow w;
         QVERIFY(QMetaObject::invokeMethod(&w, "saveWebAddress", Q_ARG(QString, "http://a.org")));
@@ -395,22 +378,11 @@ void tst_History::clearHistory()
         QCompleter *completer = w.findChild<QLineEdit *>("addressBar")->completer();
         offered = completer->model()->rowCount();
     }
-    dropHistoryConnection();
-    QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-    check.setDatabaseName(historyPath());
-    check.open();
-    QSqlQuery query(QStringLiteral("select url from address"), check);
-    QStringList stored;
-    while (query.next())
-        stored << query.value(0).toString();
+    db.setDatabaseName(historyPath());
+    const QStringList stored = storedUrls();
     QCOMPARE(stored.isEmpty(), cleared);
     QCOMPARE(stored.contains("a.org") && stored.contains("b.org"), !cleared);
     QCOMPARE(offered, stored.size());
-    query = QSqlQuery();
-    check.close();
-    check = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("check"));
-    removeStateFiles();
 }
 
 QTEST_MAIN(tst_History)

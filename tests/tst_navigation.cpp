@@ -24,7 +24,6 @@ private slots:
     void backAndForward();
     void failedLoadEndsDone();
     void pageChangesLater();
-    void reloadAsksAgain();
 
 private:
     LocalServer server{[](const SeenRequest &r) {
@@ -167,11 +166,18 @@ void tst_Navigation::failedLoadEndsDone()
     QVERIFY(view()->hasFocus());
 }
 
-// the page moves and renames itself after loading: the label and the title follow
+// after loading, the page is reloaded, moves and renames itself: the label and the title follow
 void tst_Navigation::pageChangesLater()
 {
     enter(server.url("/one").toString());
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Page one"));
+    // Reload asks the server again
+    const auto asked = [this] {
+        return std::count_if(server.requests.cbegin(), server.requests.cend(), [](const SeenRequest &r) { return r.path == "/one"; });
+    };
+    const auto before = asked();
+    window->findChild<QAction *>("actionReload")->trigger();
+    QTRY_COMPARE(asked(), before + 1);
     QLabel *label = floatingLabel(window);
     QTRY_VERIFY_WITH_TIMEOUT(label->isHidden(), 2000);
     // the engine renames the page along with every move, so the move is reported alone here
@@ -188,19 +194,6 @@ void tst_Navigation::pageChangesLater()
     enter(server.url("/untitled").toString());
     QTRY_COMPARE(address()->text(), server.url("/untitled").toString());
     QTRY_COMPARE(window->windowTitle(), QString());
-}
-
-void tst_Navigation::reloadAsksAgain()
-{
-    enter(server.url("/one").toString());
-    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Page one"));
-    const auto asked = [this] {
-        return std::count_if(server.requests.cbegin(), server.requests.cend(),
-                             [](const SeenRequest &r) { return r.path == "/one"; });
-    };
-    const auto before = asked();
-    window->findChild<QAction *>("actionReload")->trigger();
-    QTRY_COMPARE(asked(), before + 1);
 }
 
 QTEST_MAIN(tst_Navigation)

@@ -69,14 +69,10 @@ void tst_PageText::resourceText()
     QFETCH(QByteArray, content);
     QFETCH(QString, expected);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("readme.txt"));
-    QFile file(path);
-    if (!content.isNull()) {
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        file.close();
-    }
-    QCOMPARE(readTextResource(path), expected);
+    QFile file(dir.filePath(QStringLiteral("readme.txt")));
+    if (!content.isNull() && (!file.open(QIODevice::WriteOnly) || file.write(content) < 0 || !file.flush()))
+        QFAIL("cannot write the file");
+    QCOMPARE(readTextResource(file.fileName()), expected);
 }
 
 QTEST_APPLESS_MAIN(tst_PageText)

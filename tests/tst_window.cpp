@@ -83,6 +83,7 @@ void tst_Window::labelGeometry()
     QCOMPARE(label->size(), QSize(150, 40));
 
     // white text on orange; its 5 px padding puts the text 12 px in (2 px without it)
+    QVERIFY(QMetaObject::invokeMethod(&w, "showLoading"));
     const QImage shot = label->grab().toImage();
     QCOMPARE(shot.pixelColor(1, 1), QColor(255, 165, 0));
     int textLeft = shot.width();
@@ -90,7 +91,7 @@ void tst_Window::labelGeometry()
         for (int x = 0; x < textLeft; ++x)
             if (shot.pixelColor(x, y).blue() > 200)
                 textLeft = x;
-    QVERIFY2(textLeft >= 11 && textLeft <= 13, qPrintable(QString::number(textLeft)));
+    QCOMPARE(textLeft, 12);
 }
 
 void tst_Window::exitCodeAfterClose()
@@ -140,25 +141,23 @@ void tst_Window::styleSheetApplied()
 
 void tst_Window::webAttributesOn()
 {
-    const QWebSettings::WebAttribute attributes[] = {
-        QWebSettings::PluginsEnabled, QWebSettings::JavaEnabled, QWebSettings::JavascriptEnabled,
-        QWebSettings::JavascriptCanAccessClipboard, QWebSettings::JavascriptCanCloseWindows,
-        QWebSettings::JavascriptCanOpenWindows, QWebSettings::AcceleratedCompositingEnabled,
-        QWebSettings::AutoLoadImages, QWebSettings::DeveloperExtrasEnabled, QWebSettings::FrameFlatteningEnabled,
-        QWebSettings::HyperlinkAuditingEnabled, QWebSettings::LinksIncludedInFocusChain,
-        QWebSettings::LocalContentCanAccessFileUrls, QWebSettings::LocalContentCanAccessRemoteUrls,
-        QWebSettings::LocalStorageEnabled, QWebSettings::NotificationsEnabled,
-        QWebSettings::OfflineStorageDatabaseEnabled, QWebSettings::OfflineWebApplicationCacheEnabled,
-        QWebSettings::PrintElementBackgrounds, QWebSettings::ScrollAnimatorEnabled,
-        QWebSettings::SiteSpecificQuirksEnabled, QWebSettings::SpatialNavigationEnabled,
-        QWebSettings::WebAudioEnabled, QWebSettings::WebGLEnabled, QWebSettings::XSSAuditingEnabled,
+    using S = QWebSettings;
+    const S::WebAttribute attributes[] = {
+        S::PluginsEnabled, S::JavaEnabled, S::JavascriptEnabled, S::JavascriptCanAccessClipboard,
+        S::JavascriptCanCloseWindows, S::JavascriptCanOpenWindows, S::AcceleratedCompositingEnabled,
+        S::AutoLoadImages, S::DeveloperExtrasEnabled, S::FrameFlatteningEnabled, S::HyperlinkAuditingEnabled,
+        S::LinksIncludedInFocusChain, S::LocalContentCanAccessFileUrls, S::LocalContentCanAccessRemoteUrls,
+        S::LocalStorageEnabled, S::NotificationsEnabled, S::OfflineStorageDatabaseEnabled,
+        S::OfflineWebApplicationCacheEnabled, S::PrintElementBackgrounds, S::ScrollAnimatorEnabled,
+        S::SiteSpecificQuirksEnabled, S::SpatialNavigationEnabled, S::WebAudioEnabled, S::WebGLEnabled,
+        S::XSSAuditingEnabled,
     };
     // off beforehand, so that an attribute on by default cannot pass unset
-    for (const QWebSettings::WebAttribute attribute : attributes)
-        QWebSettings::globalSettings()->setAttribute(attribute, false);
+    for (const S::WebAttribute attribute : attributes)
+        S::globalSettings()->setAttribute(attribute, false);
     MainWindow w;
-    for (const QWebSettings::WebAttribute attribute : attributes)
-        QVERIFY2(QWebSettings::globalSettings()->testAttribute(attribute), qPrintable(QString::number(attribute)));
+    for (const S::WebAttribute attribute : attributes)
+        QVERIFY2(S::globalSettings()->testAttribute(attribute), qPrintable(QString::number(attribute)));
 }
 
 QTEST_MAIN(tst_Window)
