@@ -18,5 +18,6 @@ ensure_packages() {
 # what building the browser needs
 BUILD_PACKAGES=(g++ cmake make qtbase5-dev libqt5sql5-sqlite libqt5webkit5-dev)
 
-# what the tests need besides: a real X server and a hand on its keyboard for the end-to-end test
-TEST_PACKAGES=(xvfb xauth xdotool)
+# what the tests need besides: a real X server and a hand on its keyboard for the end-to-end test,
+# and Qt's static analyser
+TEST_PACKAGES=(xvfb xauth xdotool clazy)

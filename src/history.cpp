@@ -42,7 +42,7 @@ QList<QStandardItem *> readHistory(QSqlDatabase db)
     return items;
 }
 
-void loadHistory(QSqlDatabase db, QStandardItemModel *model)
+void loadHistory(const QSqlDatabase &db, QStandardItemModel *model)
 {
     // one insertion for the whole list: the completer hears of it once
     model->invisibleRootItem()->insertRows(model->rowCount(), readHistory(db));

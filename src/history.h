@@ -21,7 +21,7 @@ QString historyTimestamp(const QDateTime &when);
 QList<QStandardItem *> readHistory(QSqlDatabase db);
 
 // Appends what readHistory gives to `model`, in one insertion.
-void loadHistory(QSqlDatabase db, QStandardItemModel *model);
+void loadHistory(const QSqlDatabase &db, QStandardItemModel *model);
 
 void storeHistory(QSqlDatabase db, const QString &text, const QDateTime &when = QDateTime::currentDateTime());
 

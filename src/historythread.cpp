@@ -36,8 +36,13 @@ namespace {
 // Items on their way to the window; those nobody took are deleted with the batch.
 struct ItemBatch
 {
-    QList<QStandardItem *> items;
+    ItemBatch() = default;
+    // a copy would delete the same items twice
+    ItemBatch(const ItemBatch &) = delete;
+    ItemBatch &operator=(const ItemBatch &) = delete;
     ~ItemBatch() { qDeleteAll(items); }
+
+    QList<QStandardItem *> items;
 };
 }
 

@@ -15,6 +15,8 @@ class QStandardItem;
 // when every row has been written.
 class HistoryThread : public QObject
 {
+    Q_OBJECT
+
 public:
     // `connectionName`: the database connection whose file and options the thread copies.
     explicit HistoryThread(const QString &connectionName, QObject *parent = nullptr);

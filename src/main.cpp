@@ -5,6 +5,10 @@
 
 int main(int argc, char *argv[])
 {
+    // on a high-density screen draw everything, the page included, at the screen's scale;
+    // both must be set before the application object exists
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication a(argc, argv);
     int result;
     {

@@ -263,7 +263,7 @@ void MainWindow::on_actionAbout_triggered()
     QMessageBox::about(this, APP_NAME, text);
 }
 
-void MainWindow::on_webView_customContextMenuRequested(const QPoint &pos)
+void MainWindow::on_webView_customContextMenuRequested(QPoint pos)
 {
     ui->menuMenu->exec(ui->webView->mapToGlobal(pos));
 }

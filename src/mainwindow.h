@@ -39,7 +39,7 @@ private slots:
     void rollZoom(int z);
     void on_actionZoom_Out_triggered();
     void on_actionAbout_triggered();
-    void on_webView_customContextMenuRequested(const QPoint &pos);
+    void on_webView_customContextMenuRequested(QPoint pos);
     void on_actionReload_triggered();
     void on_webView_urlChanged(const QUrl &arg1);
     void on_webView_loadFinished(bool arg1);

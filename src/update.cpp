@@ -16,7 +16,8 @@ QString publishedVersion(const QString &page)
 static QVector<int> versionParts(const QString &version)
 {
     QVector<int> parts;
-    for (const QString &part : version.split(QLatin1Char('.'), Qt::KeepEmptyParts))
+    const QStringList texts = version.split(QLatin1Char('.'), Qt::KeepEmptyParts);
+    for (const QString &part : texts)
         parts.append(part.toInt());   // not a number: 0
     return parts;
 }

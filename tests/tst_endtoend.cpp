@@ -1,6 +1,8 @@
 // One real session of the browser under a real X server, driven by xdotool like a user.
+// TESK_TEST_SCALE names the scale the server's density asks for (2 at 192 dpi; 1 if unset).
 #include "testsupport.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -22,6 +24,7 @@ private slots:
 private:
     QString xdotool(const QStringList &arguments);
     QString waitForWindow(const QString &title);
+    QSize pixelSize(const QString &window);
 
     LocalServer server{[](const SeenRequest &r) {
         if (r.target.startsWith("http://tesk-browser.org"))
@@ -64,6 +67,32 @@ QString tst_EndToEnd::waitForWindow(const QString &title)
     return QString();
 }
 
+QSize tst_EndToEnd::pixelSize(const QString &window)
+{
+    QSize size;
+    const QStringList lines = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
+                                  .split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("WIDTH=")))
+            size.setWidth(line.mid(6).toInt());
+        else if (line.startsWith(QLatin1String("HEIGHT=")))
+            size.setHeight(line.mid(7).toInt());
+    }
+    return size;
+}
+
+// The frame and normal geometry that QWidget::saveGeometry put first in its record.
+static QList<QRect> storedGeometry(const QByteArray &record)
+{
+    QDataStream in(record);
+    in.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    quint16 major = 0, minor = 0;
+    QRect frame, normal;
+    in >> magic >> major >> minor >> frame >> normal;
+    return {frame, normal};
+}
+
 void tst_EndToEnd::session()
 {
     QTemporaryDir dir;
@@ -75,6 +104,10 @@ void tst_EndToEnd::session()
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("no_proxy"));
     env.remove(QStringLiteral("NO_PROXY"));
+    // only the browser's own request may scale it, not a setting of whoever runs the test
+    for (const char *name : {"QT_SCALE_FACTOR", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+                             "QT_ENABLE_HIGHDPI_SCALING", "QT_DEVICE_PIXEL_RATIO", "QT_FONT_DPI"})
+        env.remove(QLatin1String(name));
     // no GL driver: it is unloaded at exit, and the sanitizer run could not name what it leaves behind
     env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
     env.insert(QStringLiteral("http_proxy"), QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
@@ -89,6 +122,9 @@ void tst_EndToEnd::session()
     // the window title follows the page
     const QString window = waitForWindow(QStringLiteral("first page"));
     QVERIFY2(!window.isEmpty(), "the first page's title never reached the window");
+    // the first-start size, in the desktop's units: twice the pixels on a 192 dpi screen
+    const int scale = qMax(1, qEnvironmentVariableIntValue("TESK_TEST_SCALE"));
+    QCOMPARE(pixelSize(window), QSize(999, 651) * scale);
 
     const QString second = QStringLiteral("127.0.0.1:%1/second").arg(server.serverPort());
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
@@ -105,6 +141,10 @@ void tst_EndToEnd::session()
                                             [](const SeenRequest &r) { return r.target.startsWith("http://tesk-browser.org"); });
     QCOMPARE(check.headers.value("user-agent"),
              QByteArray("Mozilla/5.0 (Windows NT 6.3; WOW64; rv:32.0) Gecko/20100101 Firefox/32.0"));
+
+    // a place away from the corner, so that a position stored in pixels would show
+    xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), window,
+             QString::number(200 * scale), QString::number(100 * scale)});
 
     // leave through the menu: "#" by its shortcut, then "Exit", the last entry
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
@@ -123,6 +163,9 @@ void tst_EndToEnd::session()
     QCOMPARE(keys, (QStringList{"addressbar_visible", "getpost_visible", "main_geometry", "main_state", "zoom"}));
     QCOMPARE(settings.value(QStringLiteral("addressbar_visible")).toBool(), true);
     QCOMPARE(settings.value(QStringLiteral("zoom")).toInt(), 0);
+    // what a 96 dpi run writes, whatever the density: a next run on another screen restores it alike
+    QCOMPARE(storedGeometry(settings.value(QStringLiteral("main_geometry")).toByteArray()),
+             (QList<QRect>{QRect(200, 100, 999, 651), QRect(200, 100, 999, 651)}));
 
     QStringList stored;
     {

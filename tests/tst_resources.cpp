@@ -1,9 +1,12 @@
-// The compiled-in icon, style sheet and About text.
+// The compiled-in icon, style sheet and About text, and how each is stored.
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QResource>
 #include <QTextDocument>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(QResource::Compression)
 
 class tst_Resources : public QObject
 {
@@ -13,6 +16,8 @@ private slots:
     void styleSheetBytes();
     void iconImages();
     void readmeLineEnds();
+    void storage_data();
+    void storage();
 };
 
 static QByteArray resourceBytes(const QString &path)
@@ -78,6 +83,25 @@ void tst_Resources::readmeLineEnds()
     // a fragment, appended after the bold title line of the About box
     QVERIFY(!readme.contains("<html") && !readme.contains("<body"));
     QVERIFY(Qt::mightBeRichText(QString::fromUtf8(readme)));
+}
+
+void tst_Resources::storage_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QResource::Compression>("compression");
+    //                                        path                   compression
+    QTest::newRow("app.ico")    << QStringLiteral(":/app.ico")    << QResource::ZlibCompression;
+    QTest::newRow("style.css")  << QStringLiteral(":/style.css")  << QResource::NoCompression;
+    QTest::newRow("readme.txt") << QStringLiteral(":/readme.txt") << QResource::NoCompression;
+}
+
+void tst_Resources::storage()
+{
+    QFETCH(QString, path);
+    QFETCH(QResource::Compression, compression);
+    const QResource resource(path);
+    QVERIFY(resource.isValid());
+    QCOMPARE(resource.compressionAlgorithm(), compression);
 }
 
 QTEST_MAIN(tst_Resources)
