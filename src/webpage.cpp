@@ -1,6 +1,8 @@
 // The window's web page: new-window links load in the one window, mail links go to the desktop.
 #include "webpage.h"
 
+#include "directoryaccess.h"
+
 #include <QDesktopServices>
 #include <QEvent>
 #include <QNetworkRequest>
@@ -19,6 +21,7 @@ bool webViewLoads(const QUrl &url)
 WebPage::WebPage(QObject *parent)
     : QWebPage(parent)
 {
+    setNetworkAccessManager(new DirectoryAccessManager(this));
 }
 
 bool WebPage::event(QEvent *event)

@@ -1,10 +1,11 @@
-// Links on a page: those asking for a new window, and mail links.
+// Links on a page: those asking for a new window, mail links, and a local folder's listing.
 #include "mainwindow.h"
 #include "testsupport.h"
 
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QWebElement>
 #include <QWebFrame>
 #include <QWebView>
@@ -26,6 +27,9 @@ private slots:
     void newWindowLinks();
     void mailLinks_data();
     void mailLinks();
+    void folderEntries_data();
+    void folderEntries();
+    void folderUpAndDown();
 
 private:
     LocalServer server{[](const SeenRequest &r) {
@@ -41,21 +45,42 @@ private:
             "</body></html>");
     }};
     MainWindow *window = nullptr;
+    QTemporaryDir folder;
+    QString root;   // the folder's real path, as its listing names it
     QList<QUrl> handed;
 
     QLineEdit *address() { return window->findChild<QLineEdit *>("addressBar"); }
     QWebView *view() { return window->findChild<QWebView *>("webView"); }
     void open(const QString &text) { QMetaObject::invokeMethod(window, "loadRequest", Q_ARG(QString, text)); }
+    QWebElement link(const QString &text);
     void click(const QWebElement &element)
     {
         QTest::mouseClick(view(), Qt::LeftButton, {}, element.geometry().center());
     }
 };
 
+static const QStringList fileNames{
+    QStringLiteral("a space.html"),
+    QStringLiteral("x#y.html"),
+    QStringLiteral("<i>x<i> &amp;.html"),
+    QString::fromUtf8("gr\xc3\xbc\xc3\x9f" "e \xce\xa9.html"),
+    QStringLiteral("100%41.html"),
+    QStringLiteral("what?.html"),
+    QStringLiteral("say \"hi\" 'x'.html"),
+};
+
 void tst_Links::initTestCase()
 {
     routeProxyTo(server.serverPort());
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), this, "openMail");
+    QVERIFY(folder.isValid());
+    root = QFileInfo(folder.path()).canonicalFilePath();
+    QVERIFY(QDir(root).mkpath(QStringLiteral("sub")));
+    for (int i = 0; i < fileNames.size(); ++i) {
+        QFile file(root + QLatin1Char('/') + fileNames[i]);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<html><head><title>file " + QByteArray::number(i) + "</title></head></html>");
+    }
 }
 
 void tst_Links::init()
@@ -73,6 +98,14 @@ void tst_Links::cleanup()
     window = nullptr;
     dropHistoryConnection();
     removeStateFiles();
+}
+
+QWebElement tst_Links::link(const QString &text)
+{
+    for (const QWebElement &a : view()->page()->mainFrame()->findAllElements(QStringLiteral("a")))
+        if (a.toPlainText() == text)
+            return a;
+    return QWebElement();
 }
 
 void tst_Links::newWindowLinks_data()
@@ -144,6 +177,39 @@ void tst_Links::mailLinks()
     } else {
         QCOMPARE(handed, QList<QUrl>());
     }
+}
+
+void tst_Links::folderEntries_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < fileNames.size(); ++i)
+        QTest::newRow(qPrintable(fileNames[i])) << i;
+}
+
+// a typed folder lists its files by their own names, and each opens when clicked
+void tst_Links::folderEntries()
+{
+    QFETCH(int, index);
+    const QString path = root + QLatin1Char('/') + fileNames[index];
+    open(root);
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Index of %1/").arg(root));
+    const QWebElement entry = link(fileNames[index]);
+    QVERIFY(!entry.isNull());
+    click(entry);
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("file %1").arg(index));
+    QCOMPARE(address()->text(), QUrl::fromLocalFile(path).toString());
+}
+
+void tst_Links::folderUpAndDown()
+{
+    open(root);
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Index of %1/").arg(root));
+    click(link(QStringLiteral("sub/")));
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Index of %1/sub/").arg(root));
+    click(link(QStringLiteral("Parent folder")));
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Index of %1/").arg(root));
+    click(link(QStringLiteral("Parent folder")));
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Index of %1/").arg(QFileInfo(root).path()));
 }
 
 QTEST_MAIN(tst_Links)
