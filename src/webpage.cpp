@@ -32,7 +32,8 @@ bool WebPage::event(QEvent *event)
     case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
-        // a link the user activates is followed inside this call; a script's click comes later
+        // the engine counts a script's link.click() as a clicked link too: only a link followed
+        // while the user's own pointer or key event is handled is the user's click
         const QScopedValueRollback<bool> input(handlingUserInput, true);
         return QWebPage::event(event);
     }

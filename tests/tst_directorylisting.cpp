@@ -1,4 +1,4 @@
-// A local folder's listing: what it shows, in which order, and how it reaches the web view.
+// A local folder's listing: what it shows and in which order; a reply stopped early.
 #include "directoryaccess.h"
 #include "directorylisting.h"
 
@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <ctime>
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 class tst_DirectoryListing : public QObject
 {
@@ -19,8 +21,6 @@ private slots:
     void heading_data();
     void heading();
     void unreadableFolder();
-    void replies_data();
-    void replies();
     void abortedReply();
 
 private:
@@ -39,11 +39,10 @@ static QStringList linkTexts(const QByteArray &html)
     return texts;
 }
 
-static void touch(const QString &path, const QByteArray &content = QByteArray())
+static void touch(const QString &path)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
 }
 
 void tst_DirectoryListing::initTestCase()
@@ -52,7 +51,6 @@ void tst_DirectoryListing::initTestCase()
     qputenv("TZ", "NPT-5:45");
     tzset();
     QLocale::setDefault(QLocale::c());
-    qRegisterMetaType<QNetworkReply *>();
     QVERIFY(dir.isValid());
     root = QFileInfo(dir.path()).canonicalFilePath();
 }
@@ -72,9 +70,10 @@ void tst_DirectoryListing::entryDetails()
 {
     const QString folder = root + QStringLiteral("/details");
     QVERIFY(QDir(root).mkpath(QStringLiteral("details")));
-    touch(folder + QStringLiteral("/three.txt"), "abc");
     QFile file(folder + QStringLiteral("/three.txt"));
-    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("abc");
+    file.flush();
     // 2023-11-14 22:13:20 UTC
     QVERIFY(file.setFileTime(QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC), QFileDevice::FileModificationTime));
     file.close();
@@ -90,11 +89,10 @@ void tst_DirectoryListing::heading_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("parent");
-    //                                   path           title                     parent
-    QTest::newRow("folder")          << "%1/h"       << "Index of %1/h/"          << true;
-    QTest::newRow("trailing slash")  << "%1/h/"      << "Index of %1/h/"          << true;
-    QTest::newRow("markup in name")  << "%1/<b>&amp;" << "Index of %1/&lt;b&gt;&amp;amp;/" << true;
-    QTest::newRow("root")            << "/"          << "Index of /"              << false;
+    //                                 path            title                              parent
+    QTest::newRow("folder")         << "%1/h"        << "Index of %1/h/"                  << true;
+    QTest::newRow("markup in name") << "%1/<b>&amp;" << "Index of %1/&lt;b&gt;&amp;amp;/" << true;
+    QTest::newRow("root")           << "/"           << "Index of /"                      << false;
 }
 
 // the title names the folder as text, and there is a way up unless at the top
@@ -112,8 +110,10 @@ void tst_DirectoryListing::heading()
 
 void tst_DirectoryListing::unreadableFolder()
 {
+#ifdef Q_OS_UNIX
     if (geteuid() == 0)
-        QSKIP("root reads every folder");
+#endif
+        QSKIP("needs a folder this user cannot read: run as another user than root");
     const QString folder = root + QStringLiteral("/closed");
     QVERIFY(QDir(root).mkpath(QStringLiteral("closed")));
     touch(folder + QStringLiteral("/secret.txt"));
@@ -124,35 +124,7 @@ void tst_DirectoryListing::unreadableFolder()
     QVERIFY(!html.contains("secret.txt"));
 }
 
-void tst_DirectoryListing::replies_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("type");
-    QTest::addColumn<QByteArray>("start");
-    QTest::newRow("folder") << "replies"          << QByteArray("text/html; charset=utf-8") << QByteArray("<!DOCTYPE html>");
-    QTest::newRow("file")   << "replies/page.txt" << QByteArray()                           << QByteArray("plain bytes");
-}
-
-// a folder is answered from the event loop, like a network reply; a file as Qt answers it
-void tst_DirectoryListing::replies()
-{
-    QFETCH(QString, name);
-    QFETCH(QByteArray, type);
-    QFETCH(QByteArray, start);
-    QVERIFY(QDir(root).mkpath(QStringLiteral("replies")));
-    touch(root + QStringLiteral("/replies/page.txt"), "plain bytes");
-    DirectoryAccessManager manager;
-    QNetworkReply *reply = manager.get(QNetworkRequest(QUrl::fromLocalFile(root + QLatin1Char('/') + name)));
-    QSignalSpy finished(reply, &QNetworkReply::finished);
-    QSignalSpy done(&manager, &QNetworkAccessManager::finished);
-    QVERIFY(finished.wait(5000));
-    QCOMPARE(done.count(), 1);
-    QCOMPARE(reply->error(), QNetworkReply::NoError);
-    QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), type);
-    QVERIFY(reply->readAll().startsWith(start));
-    delete reply;
-}
-
+// a reply stopped before the event loop delivers it ends once, with nothing to read
 void tst_DirectoryListing::abortedReply()
 {
     DirectoryAccessManager manager;

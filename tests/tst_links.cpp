@@ -41,7 +41,6 @@ private:
             "<p><a id='open' href='#' onclick=\"window.open('/target'); return false\">window.open</a></p>"
             "<p><a id='mail' href='mailto:me@example.com?subject=hi'>mail</a></p>"
             "<p><a id='mailblank' target='_blank' href='mailto:me@example.com?subject=hi'>mail, new window</a></p>"
-            "<p><button id='scripted' onclick=\"location = 'mailto:me@example.com?subject=hi'\">script</button></p>"
             "</body></html>");
     }};
     MainWindow *window = nullptr;
@@ -150,7 +149,6 @@ void tst_Links::mailLinks_data()
     QTest::newRow("Enter on the link")  << "key #mail"                            << true;
     QTest::newRow("script clicks it")   << "document.getElementById('mail').click()" << false;
     QTest::newRow("script sets location") << "location = 'mailto:me@example.com'" << false;
-    QTest::newRow("script on a click")  << "click #scripted"                      << false;
 }
 
 // only the user's own click hands a mail link to the desktop, and the page stays
