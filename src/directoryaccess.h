@@ -15,8 +15,8 @@ protected:
     QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *outgoingData) override;
 };
 
-// A finished reply carrying a page made here; it reports itself from the event loop,
-// as network replies do, so a caller can connect to it first.
+// A reply carrying a page made here; it reports itself from the event loop, as network
+// replies do, so that whoever asked can connect to it first.
 class GeneratedReply : public QNetworkReply
 {
     Q_OBJECT
