@@ -20,11 +20,13 @@ QUrl resolveAddress(const QString &req, const PathExists &pathExists)
         // relative to the working directory, as the existence test saw it
         return QUrl::fromLocalFile(QDir::isAbsolutePath(text) ? text : QDir::current().absoluteFilePath(text));
     }
-    // the desktop hands file addresses over percent-encoded ("my%20page.html")
+    // the desktop hands file addresses over percent-encoded ("my%20page.html"), and help links
+    // carry an anchor or a query: the file decides, the address is kept whole
     if (req.startsWith(QLatin1String("file://"))) {
-        const QString path = QUrl(req, QUrl::TolerantMode).toLocalFile();
+        const QUrl url(req, QUrl::TolerantMode);
+        const QString path = url.toLocalFile();
         if (!path.isEmpty() && pathExists(path))
-            return QUrl::fromLocalFile(path);
+            return url;
     }
 
     if (text.contains(QLatin1Char(' '))) {

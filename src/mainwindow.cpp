@@ -8,6 +8,7 @@
 #include "identity.h"
 #include "pagetext.h"
 #include "update.h"
+#include "webpage.h"
 #include "zoom.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTimer>
+#include <QWebFrame>
 #include <QWebPage>
 #include <QWebSettings>
 #include <thread>
@@ -76,6 +78,11 @@ MainWindow::MainWindow(QWidget *parent)
 
     iconPreload.join();
     ui->setupUi(this);
+    // our own page, before anything connects to the page; it opens the form's blank page
+    // before the view takes it, so the window's slots see no load of their own
+    auto *page = new WebPage(ui->webView);
+    page->mainFrame()->setUrl(ui->webView->url());
+    ui->webView->setPage(page);
     ui->mainToolBar->hide();
     ui->menuBar->hide();
     ui->statusBar->hide();

@@ -46,6 +46,11 @@ void tst_Address::resolve_data()
     QTest::newRow("known file with spaces")   << "/srv/my page.html"            << "file:///srv/my page.html";
     QTest::newRow("percent-encoded file")     << "file:///srv/my%20page.html"   << "file:///srv/my page.html";
     QTest::newRow("unknown encoded file")     << "file:///srv/no%20such.html"   << "http://file:///srv/no%20such.html";
+    QTest::newRow("file with anchor")         << "file:///srv/page.html#dict"   << "file:///srv/page.html#dict";
+    QTest::newRow("file with query")          << "file:///srv/page.html?q=dict" << "file:///srv/page.html?q=dict";
+    QTest::newRow("file, query and anchor")   << "file:///srv/page.html?q=a#b"  << "file:///srv/page.html?q=a#b";
+    QTest::newRow("encoded file with anchor") << "file:///srv/my%20page.html#x" << "file:///srv/my%20page.html#x";
+    QTest::newRow("unknown file with anchor") << "file:///srv/no.html#x"        << "http://file:///srv/no.html#x";
     QTest::newRow("other-case file prefix")   << "FILE:///srv/page.html"        << "http://FILE:///srv/page.html";
     QTest::newRow("empty text")               << ""                             << "http://";
 }

@@ -1,10 +1,12 @@
-// The first command-line argument opens at start; further arguments are ignored.
+// The first command-line argument opens at start, anchor and all; further arguments are ignored.
 #include "mainwindow.h"
 #include "testsupport.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QWebFrame>
+#include <QWebView>
 #include <QtTest>
 
 static QString pagePath;
@@ -23,8 +25,11 @@ void tst_CommandLine::firstArgumentOpens()
     removeStateFiles();
     {
         MainWindow w;
+        w.show();
         QTRY_COMPARE(w.windowTitle(), QStringLiteral("Opened from the command line"));
-        QCOMPARE(w.findChild<QLineEdit *>("addressBar")->text(), QUrl::fromLocalFile(pagePath).toString());
+        QCOMPARE(w.findChild<QLineEdit *>("addressBar")->text(), QUrl::fromLocalFile(pagePath).toString() + "#part");
+        // the page opens at its anchor, far below the top
+        QTRY_VERIFY(w.findChild<QWebView *>("webView")->page()->mainFrame()->scrollPosition().y() > 1000);
     }
     dropHistoryConnection();
     removeStateFiles();
@@ -37,11 +42,14 @@ int main(int argc, char *argv[])
     QFile page(pagePath);
     if (!page.open(QIODevice::WriteOnly))
         return 1;
-    page.write("<html><head><title>Opened from the command line</title></head><body>start</body></html>");
+    page.write("<html><head><title>Opened from the command line</title></head><body>start"
+               "<div style='height: 3000px'></div><h2 id='part'>part</h2><div style='height: 3000px'></div>"
+               "</body></html>");
     page.close();
 
-    // the window reads the application's arguments; the test's own stay for QtTest
-    QByteArray path = pagePath.toLocal8Bit();
+    // the window reads the application's arguments; the test's own stay for QtTest.
+    // A launcher hands the address over percent-encoded, with an anchor
+    QByteArray path = QUrl::fromLocalFile(pagePath).toEncoded() + "#part";
     QByteArray extra = "ignored-second-argument";
     int appArgc = 3;
     char *appArgv[] = {argv[0], path.data(), extra.data(), nullptr};

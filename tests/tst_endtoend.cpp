@@ -30,6 +30,10 @@ private:
         if (r.target.startsWith("http://tesk-browser.org"))
             return LocalServer::response("<html><body><h1>Tesk Browser</h1><p>version 3.0</p></body></html>");
         const QByteArray name = r.path.mid(1);
+        if (name == "mail")   // one mail link over the whole page
+            return LocalServer::response("<html><head><title>mail page</title></head><body style='margin: 0'>"
+                                         "<a href='mailto:me@example.com?subject=hi' style='display: block; "
+                                         "height: 2000px'>write</a></body></html>");
         return LocalServer::response("<html><head><title>" + name + " page</title></head><body><p>"
                                      + name + "</p></body></html>");
     }};
@@ -112,6 +116,14 @@ void tst_EndToEnd::session()
     env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
     env.insert(QStringLiteral("http_proxy"), QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
     env.insert(QStringLiteral("https_proxy"), QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
+    // the desktop's handler for mail links: a stand-in that writes down what it was given
+    const QString handed = dir.filePath(QStringLiteral("xdg-open.log"));
+    QFile opener(dir.filePath(QStringLiteral("bin/xdg-open")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bin")) && opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\necho \"$@\" >> '" + handed.toLocal8Bit() + "'\n");
+    opener.close();
+    opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("PATH"), dir.filePath(QStringLiteral("bin")) + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
     QProcess tesk;
     tesk.setProcessEnvironment(env);
     tesk.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -132,6 +144,21 @@ void tst_EndToEnd::session()
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), second});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     QVERIFY2(!waitForWindow(QStringLiteral("second page")).isEmpty(), "the typed address did not load");
+
+    // a clicked mail link goes to the desktop, and the page stays
+    const QString mail = QStringLiteral("127.0.0.1:%1/mail").arg(server.serverPort());
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+d")});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), mail});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QVERIFY2(!waitForWindow(QStringLiteral("mail page")).isEmpty(), "the mail page did not load");
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("400"),
+             QStringLiteral("400"), QStringLiteral("click"), QStringLiteral("1")});
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(handed), 10000);
+    QFile log(handed);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll(), QByteArray("mailto:me@example.com?subject=hi\n"));
+    QTest::qWait(300);
+    QVERIFY(!waitForWindow(QStringLiteral("mail page")).isEmpty());
 
     // the update check asks the project page, with its fixed User-Agent
     QTRY_VERIFY_WITH_TIMEOUT(std::any_of(server.requests.cbegin(), server.requests.cend(),
