@@ -22,6 +22,7 @@ void tst_Update::published_data()
     QTest::newRow("marker")              << "<html><p>version 3.1</p></html>"                 << "3.1";
     QTest::newRow("several words")       << "<b>version 3.1 beta two</b>"                     << "3.1 beta two";
     QTest::newRow("first marker wins")   << "<i>version 4</i><i>version 5</i>"                << "4";
+    QTest::newRow("word, not marker")    << "<i>versions 2</i><p>version 3.1</p>"             << "3.1";
     QTest::newRow("marker at the end")   << "<p>version 3.2"                                  << "3.2";
     QTest::newRow("no marker")           << "<html><p>3.1</p>"                                << "";
     QTest::newRow("no marker, text")     << "release 9.9<p>"                                  << "9.9";
