@@ -197,22 +197,21 @@ void tst_History::unusableFiles()
     }
 }
 
-// another browser holds the write lock for a while: the window's visit waits and is stored
-void tst_History::waitsForAnotherBrowser()
+// Another browser that adds a row and holds the file's lock ("immediate": others may still read,
+// "exclusive": nobody may) for `ms`; the caller waits for the thread and deletes it.
+static QThread *anotherBrowser(const QString &lock, int ms)
 {
-    db.setDatabaseName(historyPath());
-    storeHistory(db, QStringLiteral("first"));
     QSemaphore locked;
-    QThread *other = QThread::create([&] {
+    QThread *other = QThread::create([&locked, lock, ms] {
         {
             QSqlDatabase peer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peer"));
-            peer.setDatabaseName(db.databaseName());
+            peer.setDatabaseName(historyPath());
             peer.open();
             QSqlQuery query(peer);
-            query.exec(QStringLiteral("begin immediate"));
+            query.exec(QStringLiteral("begin ") + lock);
             query.exec(QStringLiteral("insert into address(url, created_date) values('peer', '')"));
             locked.release();
-            QThread::msleep(1500);
+            QThread::msleep(ms);
             query.exec(QStringLiteral("commit"));
             peer.close();
         }
@@ -220,6 +219,15 @@ void tst_History::waitsForAnotherBrowser()
     });
     other->start();
     locked.acquire();
+    return other;
+}
+
+// another browser holds the write lock for a while: the window's visit waits and is stored
+void tst_History::waitsForAnotherBrowser()
+{
+    db.setDatabaseName(historyPath());
+    storeHistory(db, QStringLiteral("first"));
+    QThread *other = anotherBrowser(QStringLiteral("immediate"), 1500);
     {
         MainWindow w;
         QVERIFY(QMetaObject::invokeMethod(&w, "saveWebAddress", Q_ARG(QString, "http://second")));
@@ -347,6 +355,10 @@ void tst_History::clearHistory()
     QFETCH(int, answer);
     QFETCH(bool, cleared);
     int offered = -1;
+    // the stored history reaches the window only after the box is answered
+    db.setDatabaseName(historyPath());
+    storeHistory(db, QStringLiteral("old.org"));
+    QThread *other = anotherBrowser(QStringLiteral("exclusive"), 3000);
     {
         MainWindow w;
         QVERIFY(QMetaObject::invokeMethod(&w, "saveWebAddress", Q_ARG(QString, "http://a.org")));
@@ -374,11 +386,12 @@ void tst_History::clearHistory()
         if (cleared)
             QCOMPARE(label->text(), QStringLiteral("Done."));
 
-        // the completer offers exactly what is still stored
-        QCompleter *completer = w.findChild<QLineEdit *>("addressBar")->completer();
-        offered = completer->model()->rowCount();
+        // the completer offers exactly what is still stored, nothing read before the clearing
+        other->wait();
+        delete other;
+        QTest::qWait(300);
+        offered = w.findChild<QLineEdit *>("addressBar")->completer()->model()->rowCount();
     }
-    db.setDatabaseName(historyPath());
     const QStringList stored = storedUrls();
     QCOMPARE(stored.isEmpty(), cleared);
     QCOMPARE(stored.contains("a.org") && stored.contains("b.org"), !cleared);

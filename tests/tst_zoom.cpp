@@ -100,6 +100,13 @@ void tst_Zoom::wheelThroughWindow()
     QWheelEvent event = wheel(120, Qt::ControlModifier);
     QApplication::sendEvent(&w, &event);
     QCOMPARE(qRound(view->zoomFactor() * 100), 120);
+    // the page's and the address field's own filters hand the same turn over once more
+    QWheelEvent onPage = wheel(120, Qt::ControlModifier);
+    QApplication::sendEvent(view, &onPage);
+    QCOMPARE(qRound(view->zoomFactor() * 100), 140);
+    QWheelEvent onField = wheel(120, Qt::ControlModifier);
+    QApplication::sendEvent(w.findChild<QWidget *>("addressBar"), &onField);
+    QCOMPARE(qRound(view->zoomFactor() * 100), 160);
 }
 
 QTEST_MAIN(tst_Zoom)
