@@ -277,6 +277,7 @@ void tst_History::typedTextStored_data()
     QTest::addColumn<QString>("stored");   // what the resolved address would have stored differs
     //                                 typed                stored
     QTest::newRow("search words")   << "two words"       << "two words";
+    QTest::newRow("trailing space") << "host "           << "host ";
     QTest::newRow("other scheme")   << "ftp://host/file" << "host/file";
     QTest::newRow("relative file")  << "page.html"       << "page.html";
 }
