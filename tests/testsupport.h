@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -129,6 +130,22 @@ inline void removeStateFiles()
 {
     QFile::remove(settingsPath());
     QFile::remove(historyPath());
+}
+
+// The addresses in the window's history file, in table order (after the window has gone).
+inline QStringList storedHistory()
+{
+    QStringList urls;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("stored"));
+        db.setDatabaseName(historyPath());
+        db.open();
+        QSqlQuery query(QStringLiteral("select url from address"), db);
+        while (query.next())
+            urls << query.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("stored"));
+    return urls;
 }
 
 // A window leaves its history connection behind; a second window in the same run would warn.

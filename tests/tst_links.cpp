@@ -126,16 +126,7 @@ void tst_Links::newWindowLinks()
 
     delete window;   // the history is written when the window goes
     window = nullptr;
-    QStringList stored;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-        db.setDatabaseName(historyPath());
-        QVERIFY(db.open());
-        QSqlQuery query(QStringLiteral("select url from address"), db);
-        while (query.next())
-            stored << query.value(0).toString();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    const QStringList stored = storedHistory();
     QVERIFY2(stored.contains(QStringLiteral("127.0.0.1:%1/target").arg(server.serverPort())), qPrintable(stored.join(' ')));
 }
 
