@@ -1,11 +1,15 @@
 # Sourced by the set-up commands: installs the Debian packages that are missing.
-# Usage: ensure_packages NAME...
+# Usage: ensure_packages NAME...   package_installed NAME
+
+package_installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'ok installed'
+}
 
 ensure_packages() {
     local missing=()
     local p
     for p in "$@"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+        package_installed "$p" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
@@ -17,6 +21,10 @@ ensure_packages() {
 
 # what building the browser needs
 BUILD_PACKAGES=(g++ cmake make qtbase5-dev libqt5sql5-sqlite libqt5webkit5-dev)
+
+# what <audio> and <video> play through: without them they are no media elements at all;
+# WAV, Ogg and WebM need the first two, H.264 MP4 the third
+MEDIA_PACKAGES=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav)
 
 # what the tests need besides: a real X server and a hand on its keyboard for the end-to-end test,
 # and Qt's static analyser
