@@ -3,6 +3,7 @@
 #include "check.h"
 
 #include <QDir>
+#include <QStringList>
 
 // any path under /srv "exists", so the fuzzer can vary the names of existing files freely
 static bool fakePathExists(const QString &path)
@@ -37,11 +38,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
               "a text naming no web scheme becomes an http(s) address");
     }
 
-    // search words go to the search service and nowhere else
+    // no address the user sees carries a password: neither a resolved one nor one the page reached
+    for (const QUrl &address : {url, QUrl(typed, QUrl::TolerantMode)})
+        check(QUrl(shownAddress(address), QUrl::TolerantMode).password().isEmpty(), "a shown address has no password");
+
+    // search words go to the search service and nowhere else, and arrive there as typed
     if (typed.contains(QLatin1Char(' '))) {
         check(url.scheme() == QLatin1String("https"), "a search is sent over https");
         check(url.host() == SEARCH_HOST, "a search goes to the search service");
         check(url.path() == QLatin1String("/search"), "a search asks for /search");
+        const QString query = url.query(QUrl::FullyEncoded);
+        const QString keys = QStringLiteral("&ie=utf-8&oe=utf-8&aq=t&rls=tesk&client=tesk");
+        check(query.startsWith(QLatin1String("q=")) && query.endsWith(keys), "the words come first, the keys last");
+        // as the site reads the value: "+" is a space, then the percent escapes
+        QStringList words = query.mid(2, query.size() - 2 - keys.size()).split(QLatin1Char('+'));
+        for (QString &word : words) {
+            const QByteArray bytes = QByteArray::fromPercentEncoding(word.toLatin1());
+            word = QString::fromUtf8(bytes.constData(), bytes.size());   // a typed NUL stays a character
+        }
+        check(words.join(QLatin1Char(' ')) == QString(typed).replace(QLatin1String("file:///"), QLatin1String("/")),
+              "the search site reads the words as typed");
     }
     return 0;
 }

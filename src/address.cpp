@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 const QString SEARCH_HOST = QStringLiteral("www.google.com");
 
@@ -30,8 +31,12 @@ QUrl resolveAddress(const QString &req, const PathExists &pathExists)
     }
 
     if (text.contains(QLatin1Char(' '))) {
-        text.replace(QLatin1Char(' '), QLatin1Char('+'));
-        return QUrl(QStringLiteral("https://") + SEARCH_HOST + QStringLiteral("/search?q=") + text
+        // the words reach the search site as typed: a typed "&", "#", "+" or "%" is part of
+        // the words, not of the address; only the spaces between them become "+"
+        QStringList words = text.split(QLatin1Char(' '));
+        for (QString &word : words)
+            word = QString::fromLatin1(QUrl::toPercentEncoding(word));
+        return QUrl(QStringLiteral("https://") + SEARCH_HOST + QStringLiteral("/search?q=") + words.join(QLatin1Char('+'))
                         + QStringLiteral("&ie=utf-8&oe=utf-8&aq=t&rls=tesk&client=tesk"),
                     QUrl::TolerantMode);
     }
@@ -40,6 +45,11 @@ QUrl resolveAddress(const QString &req, const PathExists &pathExists)
         return QUrl(QStringLiteral("http://") + req, QUrl::TolerantMode);
 
     return QUrl(req, QUrl::TolerantMode);
+}
+
+QString shownAddress(const QUrl &url)
+{
+    return url.toString(QUrl::RemovePassword);
 }
 
 QUrl resolveAddress(const QString &req)

@@ -16,3 +16,6 @@ QUrl resolveAddress(const QString &req, const PathExists &pathExists);
 
 // The same against the real file system.
 QUrl resolveAddress(const QString &req);
+
+// The address as the user may see it, in the field and in the history: without its password.
+QString shownAddress(const QUrl &url);

@@ -1,30 +1,110 @@
-// The page's network access: folders listed, every other request left to Qt.
+// The page's network access: a folder listed for the window's own navigation, special files never opened.
 #include "directoryaccess.h"
 
 #include "directorylisting.h"
+#include "logindialog.h"
 
+#include <QAuthenticator>
 #include <QFileInfo>
+#include <QNetworkProxy>
 #include <QTimer>
+#include <QWebFrame>
+#include <QWebPage>
+
+DirectoryAccessManager::DirectoryAccessManager(QWebPage *page)
+    : QNetworkAccessManager(page)
+    , mainFrame(page->mainFrame())
+{
+    connect(mainFrame, &QWebFrame::provisionalLoad, this,
+            [this] { navigation.start(mainFrame->requestedUrl()); });
+    // the window showing the page, when there is one: the login sits over it
+    const auto window = [page]() -> QWidget * { return page->view() ? page->view()->window() : nullptr; };
+    connect(this, &QNetworkAccessManager::authenticationRequired, this,
+            [window](QNetworkReply *reply, QAuthenticator *authenticator) {
+                askForLogin(window(), reply->url().host(), false, authenticator);
+            });
+    connect(this, &QNetworkAccessManager::proxyAuthenticationRequired, this,
+            [window](const QNetworkProxy &proxy, QAuthenticator *authenticator) {
+                askForLogin(window(), proxy.hostName(), true, authenticator);
+            });
+}
+
+void DirectoryAccessManager::mainFrameAccepted(const QUrl &url)
+{
+    navigation.accept(url);
+}
 
 QNetworkReply *DirectoryAccessManager::createRequest(Operation op, const QNetworkRequest &request,
                                                      QIODevice *outgoingData)
 {
     const QUrl url = request.url();
-    // the web view cannot show a folder: it gets a page listing what is in it
-    if (op == GetOperation && url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir())
-        return new GeneratedReply(request, directoryListing(url.toLocalFile()), this);
+    // every request spends the navigation, so only the main frame's own load can have it
+    const bool ownNavigation = navigation.spend(url) && request.originatingObject() == mainFrame;
+    if (!url.isLocalFile())
+        return QNetworkAccessManager::createRequest(op, request, outgoingData);
+    const QString path = url.toLocalFile();
+    // a pipe waits for a writer and a device may never end: neither is ever opened
+    const QString kind = specialFileKind(path);
+    if (!kind.isEmpty() && ownNavigation && op == GetOperation)
+        return new GeneratedReply(request, specialFilePage(path, kind), this);
+    if (!kind.isEmpty()) {
+        return new GeneratedReply(op, request, QNetworkReply::ContentOperationNotPermittedError,
+                                  QStringLiteral("Cannot open %1: not a regular file").arg(url.toString()), this);
+    }
+    // the web view cannot show a folder: the window's own navigation gets a page listing it;
+    // a page's script, frame or image gets Qt's own error, so a local page cannot walk the disk
+    if (ownNavigation && op == GetOperation && QFileInfo(path).isDir())
+        return new GeneratedReply(request, directoryListing(path), this);
     return QNetworkAccessManager::createRequest(op, request, outgoingData);
+}
+
+void OwnNavigation::accept(const QUrl &url)
+{
+    accepted = url;
+    started = false;
+}
+
+void OwnNavigation::start(const QUrl &url)
+{
+    // a load the page did not accept, or none at all, leaves nothing to spend
+    started = !accepted.isEmpty() && url == accepted;
+    if (!started)
+        accepted.clear();
+}
+
+bool OwnNavigation::spend(const QUrl &url)
+{
+    // before the load starts, a request is the leaving page's own and spends nothing
+    if (!started)
+        return false;
+    const bool own = url == accepted;
+    accepted.clear();
+    started = false;
+    return own;
 }
 
 GeneratedReply::GeneratedReply(const QNetworkRequest &request, const QByteArray &html, QObject *parent)
     : QNetworkReply(parent)
     , content(html)
 {
-    setRequest(request);
-    setUrl(request.url());
-    setOperation(QNetworkAccessManager::GetOperation);
     setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/html; charset=utf-8"));
     setHeader(QNetworkRequest::ContentLengthHeader, content.size());
+    start(QNetworkAccessManager::GetOperation, request);
+}
+
+GeneratedReply::GeneratedReply(QNetworkAccessManager::Operation op, const QNetworkRequest &request,
+                               NetworkError failure, const QString &message, QObject *parent)
+    : QNetworkReply(parent)
+{
+    setError(failure, message);
+    start(op, request);
+}
+
+void GeneratedReply::start(QNetworkAccessManager::Operation op, const QNetworkRequest &request)
+{
+    setRequest(request);
+    setUrl(request.url());
+    setOperation(op);
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     QTimer::singleShot(0, this, &GeneratedReply::deliver);
 }
@@ -33,9 +113,13 @@ void GeneratedReply::deliver()
 {
     if (isFinished())
         return;
-    emit metaDataChanged();
-    emit downloadProgress(content.size(), content.size());
-    emit readyRead();
+    if (error() != NoError) {
+        emit errorOccurred(error());
+    } else {
+        emit metaDataChanged();
+        emit downloadProgress(content.size(), content.size());
+        emit readyRead();
+    }
     setFinished(true);
     emit finished();
 }
@@ -66,6 +150,9 @@ qint64 GeneratedReply::readData(char *data, qint64 maxSize)
 {
     if (offset >= content.size())
         return isFinished() ? -1 : 0;
+    // the engine's last read of a page read in pieces asks for nothing, with no buffer at all
+    if (!data || maxSize <= 0)
+        return 0;
     const qint64 count = qMin(maxSize, content.size() - offset);
     memcpy(data, content.constData() + offset, size_t(count));
     offset += count;

@@ -1,18 +1,49 @@
-// The page's network access: local folders are answered with their listing, all else as before.
+// The page's network access: a folder listed for the window's own navigation, special files never opened.
 #pragma once
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QUrl>
+
+class QWebFrame;
+class QWebPage;
+
+// The main frame's own navigation, told apart from the page's requests for the same address.
+// A script's or an image's request from the main frame carries the same frame, headers and
+// attributes as the frame's own load; only the order tells them apart. The page accepts the
+// navigation, its leave-page handler may still run scripts or keep the page, then the load starts
+// and its very next request is the navigation itself. So the address counts only from the start
+// of that load, and the next request spends it, whatever it asks for.
+class OwnNavigation
+{
+public:
+    void accept(const QUrl &url);   // the page lets the main frame go to url
+    void start(const QUrl &url);    // the main frame's load of url has begun
+    bool spend(const QUrl &url);    // a request for url: true only for that load's own
+
+private:
+    QUrl accepted;
+    bool started = false;
+};
 
 class DirectoryAccessManager : public QNetworkAccessManager
 {
     Q_OBJECT
 
 public:
-    using QNetworkAccessManager::QNetworkAccessManager;
+    // asks the user for the logins a server or the proxy wants, over the page's window
+    explicit DirectoryAccessManager(QWebPage *page);
+
+    // The page let its main frame go to `url`: that load's own request is the one shown a
+    // folder's listing.
+    void mainFrameAccepted(const QUrl &url);
 
 protected:
     QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *outgoingData) override;
+
+private:
+    OwnNavigation navigation;
+    QWebFrame *mainFrame;   // the page's, as long as this lives
 };
 
 // A reply carrying a page made here; it reports itself from the event loop, as network
@@ -23,6 +54,9 @@ class GeneratedReply : public QNetworkReply
 
 public:
     GeneratedReply(const QNetworkRequest &request, const QByteArray &html, QObject *parent = nullptr);
+    // fails as Qt's own reply for a file it cannot open does, without touching the file
+    GeneratedReply(QNetworkAccessManager::Operation op, const QNetworkRequest &request, NetworkError failure,
+                   const QString &message, QObject *parent = nullptr);
 
     void abort() override;
     qint64 bytesAvailable() const override;
@@ -32,6 +66,7 @@ protected:
     qint64 readData(char *data, qint64 maxSize) override;
 
 private:
+    void start(QNetworkAccessManager::Operation op, const QNetworkRequest &request);
     void deliver();
 
     QByteArray content;

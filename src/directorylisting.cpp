@@ -1,11 +1,15 @@
-// The page shown for a local folder.
+// The pages shown for a local folder and for a local special file.
 #include "directorylisting.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QUrl>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 // a link target inside an attribute: percent-encoded, so "#", "?" and blanks stay in the name
 static QString fileHref(const QString &path)
@@ -42,14 +46,45 @@ QByteArray directoryListing(const QString &path)
     html += QStringLiteral("<table>\n");
     for (const QFileInfo &entry : entries) {
         const bool isFolder = entry.isDir();
+        // Qt calls a file neither folder nor regular when it is special: only those need a look
+        const QString kind = isFolder || entry.isFile() ? QString() : specialFileKind(entry.absoluteFilePath());
         html += QStringLiteral("<tr><td><a href=\"") + fileHref(entry.absoluteFilePath()) + QStringLiteral("\">")
             + entry.fileName().toHtmlEscaped() + (isFolder ? QStringLiteral("/") : QString())
             + QStringLiteral("</a></td><td class=\"size\">")
-            + (isFolder ? QString() : locale.formattedDataSize(entry.size()))
+            + (isFolder ? QString() : kind.isEmpty() ? locale.formattedDataSize(entry.size()) : kind)
             + QStringLiteral("</td><td>")
             + entry.lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm"))
             + QStringLiteral("</td></tr>\n");
     }
     html += QStringLiteral("</table>\n</body></html>\n");
     return html.toUtf8();
+}
+
+QString specialFileKind(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    // stat follows a link as opening would; it never waits on what is at the other end
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return QString();
+    if (S_ISFIFO(status.st_mode))
+        return QStringLiteral("pipe");
+    if (S_ISSOCK(status.st_mode))
+        return QStringLiteral("socket");
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return QStringLiteral("device");
+#else
+    Q_UNUSED(path)
+#endif
+    return QString();
+}
+
+QByteArray specialFilePage(const QString &path, const QString &kind)
+{
+    const QString name = path.toHtmlEscaped();
+    return QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Cannot show %1</title>"
+                          "</head><body>\n<h1>Cannot show %1</h1>\n<p>This is a %2, not a file: it cannot be shown.</p>\n"
+                          "</body></html>\n")
+        .arg(name, kind)
+        .toUtf8();
 }

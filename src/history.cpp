@@ -32,7 +32,10 @@ QList<QStandardItem *> readHistory(QSqlDatabase db)
     if (db.open()) {
         QSqlQuery query(db);
         query.setForwardOnly(true);
-        if (query.exec(QStringLiteral("select url from address"))) {
+        // rows past the bound, left by an older version, would freeze the completer
+        query.prepare(QStringLiteral("select url from address where coalesce(length(url), 0) <= ?"));
+        query.addBindValue(HISTORY_MAX_LENGTH);
+        if (query.exec()) {
             const int url = query.record().indexOf(QStringLiteral("url"));
             while (query.next())
                 items.append(new QStandardItem(query.value(url).toString()));

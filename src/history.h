@@ -8,6 +8,10 @@
 class QStandardItem;
 class QStandardItemModel;
 
+// Longer addresses are neither stored nor offered: a page that keeps changing its address
+// would otherwise fill the disk, and the completer would freeze laying out the long rows.
+constexpr int HISTORY_MAX_LENGTH = 2048;
+
 // The stored form of an address: everything up to and including the first "://" goes.
 QString historyText(const QString &address);
 
@@ -17,7 +21,7 @@ QString historyTimestamp(const QDateTime &when);
 // Each operation opens the database and closes it again, so two running browsers share the file.
 // Failures are silent: a missing or unreadable file leaves the history empty, nothing more.
 
-// One item per stored address, in table order.
+// One item per stored address no longer than HISTORY_MAX_LENGTH, in table order.
 QList<QStandardItem *> readHistory(QSqlDatabase db);
 
 // Appends what readHistory gives to `model`, in one insertion.

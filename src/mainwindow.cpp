@@ -12,6 +12,7 @@
 #include "zoom.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCompleter>
 #include <QDesktopServices>
 #include <QEventLoop>
@@ -80,9 +81,9 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
     // our own page, before anything connects to the page; it opens the form's blank page
     // before the view takes it, so the window's slots see no load of their own
-    auto *page = new WebPage(ui->webView);
-    page->mainFrame()->setUrl(ui->webView->url());
-    ui->webView->setPage(page);
+    webPage = new WebPage(ui->webView);
+    webPage->mainFrame()->setUrl(ui->webView->url());
+    ui->webView->setPage(webPage);
     ui->mainToolBar->hide();
     ui->menuBar->hide();
     ui->statusBar->hide();
@@ -115,6 +116,18 @@ MainWindow::MainWindow(QWidget *parent)
     loadingLabel->setGeometry(width() - 50, 100, 150, 40);
     loadingLabel->setText(QStringLiteral("Loading..."));
     loadingLabel->setStyleSheet(QStringLiteral("color: white; background-color: orange; padding: 5px;"));
+    // it floats over the page's top right corner, where pages put their own buttons: clicks go through
+    loadingLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // a load's label stays until its loadFinished; one shown while nothing loads (a move within
+    // the page or a script renames it) would wait for a "Done." that never comes: it goes by itself
+    idleHideTimer = new QTimer(this);
+    idleHideTimer->setSingleShot(true);
+    idleHideTimer->setInterval(1000);
+    connect(idleHideTimer, &QTimer::timeout, loadingLabel, &QLabel::hide);
+    connect(ui->webView, &QWebView::loadStarted, this, [this] {
+        pageLoading = true;
+        idleHideTimer->stop();
+    });
 
     setWindowTitle(APP_TITLE);
     QGuiApplication::setApplicationDisplayName(APP_NAME);
@@ -142,6 +155,16 @@ MainWindow::~MainWindow()
     // the filter reads the form, which goes first
     qApp->removeEventFilter(this);
     delete ui;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // a page with unsaved input asks first, as when the user leaves it; staying keeps the window
+    if (!webPage->mayClose()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent *)
@@ -282,20 +305,24 @@ void MainWindow::on_actionReload_triggered()
 
 void MainWindow::on_webView_urlChanged(const QUrl &arg1)
 {
-    ui->addressBar->setText(arg1.toString());
+    const QString shown = shownAddress(arg1);
+    ui->addressBar->setText(shown);
     ui->addressBar->selectAll();
     loadingLabel->show();
-    saveWebAddress(arg1.toString());
+    saveWebAddress(shown);
 }
 
 void MainWindow::on_webView_loadFinished(bool)
 {
+    pageLoading = false;
     ui->webView->setFocus(Qt::OtherFocusReason);
     hideLoading();
 }
 
-void MainWindow::on_webView_titleChanged(const QString &title)
+void MainWindow::on_webView_titleChanged(const QString &)
 {
+    // a move inside the page reports an empty title while the page keeps its own: ask the page
+    const QString title = ui->webView->title();
     // the blank start page has no title: the window keeps the browser's own
     if (!(title.isEmpty() && ui->webView->url() == QUrl(QStringLiteral("about:blank"))))
         setWindowTitle(title);
@@ -326,11 +353,12 @@ void MainWindow::on_actionForward_triggered()
 void MainWindow::loadRequest(QString req)
 {
     const QUrl url = resolveAddress(req);
-    ui->addressBar->setText(url.toString());
+    ui->addressBar->setText(shownAddress(url));
     ui->addressBar->selectAll();
-    ui->webView->load(url);
+    // the password goes to the engine for the login, never to the field or the history
+    webPage->loadForUser(QNetworkRequest(url));
     showLoading();
-    saveWebAddress(req);
+    saveWebAddress(url.password().isEmpty() ? req : shownAddress(url));
 }
 
 void MainWindow::on_pushButtonBack_clicked()
@@ -352,6 +380,9 @@ void MainWindow::updateZoom()
 
 void MainWindow::saveWebAddress(QString url)
 {
+    // a longer address still loads; only the history and the completer leave it out
+    if (url.size() > HISTORY_MAX_LENGTH)
+        return;
     const QString text = historyText(url);
     historyThread->store(text);
     completerModel->appendRow(new QStandardItem(text));
@@ -379,7 +410,7 @@ void MainWindow::sendForm(QNetworkAccessManager::Operation operation)
 {
     // the address is taken as it stands: no address rules for hand-made requests
     const QNetworkRequest request(QUrl(ui->addressBar->text(), QUrl::TolerantMode));
-    ui->webView->load(request, operation, ui->plainTextEdit->document()->toPlainText().toLatin1());
+    webPage->loadForUser(request, operation, ui->plainTextEdit->document()->toPlainText().toLatin1());
 }
 
 void MainWindow::on_pushButtonGet_clicked()
@@ -413,6 +444,8 @@ void MainWindow::showLoading(QString msg)
 {
     loadingLabel->setText(msg.isEmpty() ? QStringLiteral("Loading...") : msg);
     loadingLabel->show();
+    if (!pageLoading)
+        idleHideTimer->start();
 }
 
 void MainWindow::hideLoading(QString msg)

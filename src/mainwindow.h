@@ -12,7 +12,9 @@ class HistoryThread;
 class QCompleter;
 class QLabel;
 class QStandardItemModel;
+class QTimer;
 class Ui_MainWindow;
+class WebPage;
 
 // The record of every widget, action and layout of the window, filled by the form.
 using MainWindowForm = Ui_MainWindow;
@@ -29,6 +31,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private slots:
     void loadTheme();
@@ -77,9 +80,12 @@ private:
     int zoom = 0;
     QString settingsFile;
     QLabel *loadingLabel = nullptr;
+    QTimer *idleHideTimer = nullptr;
+    bool pageLoading = false;   // between the view's loadStarted and loadFinished
     QCompleter *completer = nullptr;
     QStandardItemModel *completerModel = nullptr;
     QSqlDatabase db;
     HistoryThread *historyThread = nullptr;
+    WebPage *webPage = nullptr;   // the view's page, ours
     bool historyCleared = false;
 };

@@ -1,7 +1,8 @@
 // What the window tests share: a local HTTP server, a local proxy and clean state files.
 #pragma once
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QHash>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -163,3 +165,19 @@ inline QLabel *floatingLabel(QWidget *window)
             return label;
     return nullptr;
 }
+
+// Answers every modal dialog as it comes up, for as long as it lives.
+struct DialogAnswerer : QTimer
+{
+    explicit DialogAnswerer(std::function<void(QDialog *)> answer)
+    {
+        connect(this, &QTimer::timeout, this, [answer] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                if (dialog->isVisible() && !dialog->property("answered").toBool()) {
+                    dialog->setProperty("answered", true);
+                    answer(dialog);
+                }
+        });
+        start(20);
+    }
+};

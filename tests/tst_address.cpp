@@ -38,9 +38,13 @@ void tst_Address::resolve_data()
     QTest::newRow("upper-case scheme")        << "HTTP://example.com"           << "http://HTTP://example.com";
     QTest::newRow("two words")                << "tesk browser"                 << search + "tesk+browser" + searchKeys;
     QTest::newRow("trailing space")           << "example.com "                 << search + "example.com+" + searchKeys;
-    QTest::newRow("typed plus")               << "c++ tips"                     << search + "c+++tips" + searchKeys;
-    QTest::newRow("full address with space")  << "http://a.org/x y"             << search + "http://a.org/x+y" + searchKeys;
-    QTest::newRow("file prefix in a query")   << "see file:///etc"              << search + "see+/etc" + searchKeys;
+    QTest::newRow("typed plus")               << "c++ tips"                     << search + "c%2B%2B+tips" + searchKeys;
+    QTest::newRow("ampersand and hash")       << "c++ & c# tips"                << search + "c%2B%2B+%26+c%23+tips" + searchKeys;
+    QTest::newRow("percent sign")             << "ten %25 off"                  << search + "ten+%2525+off" + searchKeys;
+    QTest::newRow("non-ASCII words")          << "straße café"                  << search + "straße+café" + searchKeys;
+    QTest::newRow("two spaces in a row")      << "a  b"                         << search + "a++b" + searchKeys;
+    QTest::newRow("full address with space")  << "http://a.org/x y"             << search + "http%3A%2F%2Fa.org%2Fx+y" + searchKeys;
+    QTest::newRow("file prefix in a query")   << "see file:///etc"              << search + "see+%2Fetc" + searchKeys;
     QTest::newRow("known file")               << "/srv/page.html"               << "file:///srv/page.html";
     QTest::newRow("known file, file prefix")  << "file:///srv/page.html"        << "file:///srv/page.html";
     QTest::newRow("known file with spaces")   << "/srv/my page.html"            << "file:///srv/my page.html";
@@ -62,6 +66,9 @@ void tst_Address::resolve()
     const QSet<QString> known{QStringLiteral("/srv/page.html"), QStringLiteral("/srv/my page.html")};
     const QUrl url = resolveAddress(typed, [&](const QString &path) { return known.contains(path); });
     QCOMPARE(url, QUrl(expected, QUrl::TolerantMode));
+    // the field shows a search as written above: a typed "+", "&" or "#" stays encoded
+    if (url.host() == SEARCH_HOST)
+        QCOMPARE(shownAddress(url), expected);
 }
 
 void tst_Address::realFiles_data()

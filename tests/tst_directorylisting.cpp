@@ -1,7 +1,8 @@
-// A local folder's listing: what it shows and in which order; a reply stopped early.
+// A local folder's listing: what it shows and in which order, who is shown it; a reply stopped early.
 #include "directoryaccess.h"
 #include "directorylisting.h"
 
+#include <QLocalServer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -21,6 +22,8 @@ private slots:
     void heading_data();
     void heading();
     void unreadableFolder();
+    void ownNavigation_data();
+    void ownNavigation();
     void abortedReply();
 
 private:
@@ -77,11 +80,18 @@ void tst_DirectoryListing::entryDetails()
     // 2023-11-14 22:13:20 UTC
     QVERIFY(file.setFileTime(QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC), QFileDevice::FileModificationTime));
     file.close();
+    QLocalServer socket;   // checked below, where there are sockets
+    socket.listen(folder + QStringLiteral("/socket"));
     const QString html = QString::fromUtf8(directoryListing(folder));
     const QRegularExpression row(QStringLiteral("<tr>.*three\\.txt.*</tr>"));
     const QString found = row.match(html).captured();
     QVERIFY2(found.contains(QLatin1String(">3 bytes<")), qPrintable(found));
     QVERIFY2(found.contains(QLatin1String(">2023-11-15 03:58<")), qPrintable(found));
+#ifdef Q_OS_UNIX
+    // a special file, never opened, is named for what it is where a file's size stands
+    QVERIFY2(html.contains(QLatin1String(">socket</a></td><td class=\"size\">socket<")), qPrintable(html));
+    QCOMPARE(specialFileKind(QStringLiteral("/dev/null")), QStringLiteral("device"));
+#endif
 }
 
 void tst_DirectoryListing::heading_data()
@@ -124,11 +134,43 @@ void tst_DirectoryListing::unreadableFolder()
     QVERIFY(!html.contains("secret.txt"));
 }
 
+void tst_DirectoryListing::ownNavigation_data()
+{
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QString>("listed");
+    // accept: the page lets the main frame go; start: its load begins; get: a request, listed or not
+    //                                                 events                                        listed
+    QTest::newRow("the window's own load")          << "accept a, start a, get a"                 << "1";
+    QTest::newRow("the page stayed")                << "accept a, get a, get a"                   << "00";
+    QTest::newRow("a second request")               << "accept a, start a, get a, get a"          << "10";
+    QTest::newRow("a load the page never accepted") << "accept a, start a, get a, start a, get a" << "10";
+    QTest::newRow("another load started")           << "accept a, start b, get a"                 << "0";
+    QTest::newRow("another request first")          << "accept a, start a, get b, get a"          << "00";
+}
+
+// only the main frame's own load of the address the page accepted is shown a listing, once
+void tst_DirectoryListing::ownNavigation()
+{
+    QFETCH(QString, events);
+    QFETCH(QString, listed);
+    OwnNavigation navigation;
+    QString seen;
+    for (const QString &event : events.split(QStringLiteral(", "))) {
+        const QUrl url = QUrl::fromLocalFile(QLatin1Char('/') + event.back());
+        if (event.startsWith(QLatin1String("accept")))
+            navigation.accept(url);
+        else if (event.startsWith(QLatin1String("start")))
+            navigation.start(url);
+        else
+            seen += QLatin1Char(navigation.spend(url) ? '1' : '0');
+    }
+    QCOMPARE(seen, listed);
+}
+
 // a reply stopped before the event loop delivers it ends once, with nothing to read
 void tst_DirectoryListing::abortedReply()
 {
-    DirectoryAccessManager manager;
-    QNetworkReply *reply = manager.get(QNetworkRequest(QUrl::fromLocalFile(root)));
+    QNetworkReply *reply = new GeneratedReply(QNetworkRequest(QUrl::fromLocalFile(root)), directoryListing(root));
     QSignalSpy finished(reply, &QNetworkReply::finished);
     QSignalSpy readyRead(reply, &QNetworkReply::readyRead);
     reply->abort();

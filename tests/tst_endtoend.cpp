@@ -13,6 +13,23 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+// A fifth of a second of silence: 8 kHz, one channel, 8-bit PCM, where 0x80 is the rest level.
+static QByteArray silenceWav()
+{
+    const quint32 samples = 1600;
+    QByteArray wav;
+    QDataStream out(&wav, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + samples);
+    out.writeRawData("WAVEfmt ", 8);
+    //     format size    PCM           channels      rate             bytes/s          block         bits
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(8000) << quint16(1) << quint16(8);
+    out.writeRawData("data", 4);
+    out << samples;
+    return wav + QByteArray(int(samples), '\x80');
+}
+
 class tst_EndToEnd : public QObject
 {
     Q_OBJECT
@@ -30,6 +47,11 @@ private:
         if (r.target.startsWith("http://tesk-browser.org"))
             return LocalServer::response("<html><body><h1>Tesk Browser</h1><p>version 3.0</p></body></html>");
         const QByteArray name = r.path.mid(1);
+        if (name == "sound")   // the title changes once the sound can play
+            return LocalServer::response("<html><head><title>sound page</title></head><body><audio src='/silence.wav'"
+                                         " preload='auto' oncanplay='document.title=\"sound can play\"'></audio></body></html>");
+        if (name == "silence.wav")
+            return LocalServer::response(silenceWav(), "audio/wav");
         if (name == "mail")   // one mail link over the whole page
             return LocalServer::response("<html><head><title>mail page</title></head><body style='margin: 0'>"
                                          "<a href='mailto:me@example.com?subject=hi' style='display: block; "
@@ -153,12 +175,25 @@ void tst_EndToEnd::session()
     QVERIFY2(!waitForWindow(QStringLiteral("mail page")).isEmpty(), "the mail page did not load");
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("400"),
              QStringLiteral("400"), QStringLiteral("click"), QStringLiteral("1")});
+    // the question before another program starts, answered "Open" by its key
+    const QString question = waitForWindow(QStringLiteral("tesk"));
+    QVERIFY2(!question.isEmpty(), "no question before the mail program");
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), question});
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+o")});
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(handed), 10000);
     QFile log(handed);
     QVERIFY(log.open(QIODevice::ReadOnly));
     QCOMPARE(log.readAll(), QByteArray("mailto:me@example.com?subject=hi\n"));
     QTest::qWait(300);
     QVERIFY(!waitForWindow(QStringLiteral("mail page")).isEmpty());
+
+    // a sound made here plays as far as "can play", with no sound card on the machine
+    const QString sound = QStringLiteral("127.0.0.1:%1/sound").arg(server.serverPort());
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+d")});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), sound});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QVERIFY2(!waitForWindow(QStringLiteral("sound can play")).isEmpty(), "the page's sound never became playable");
 
     // the update check asks the project page, with its fixed User-Agent
     QTRY_VERIFY_WITH_TIMEOUT(std::any_of(server.requests.cbegin(), server.requests.cend(),

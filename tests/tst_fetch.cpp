@@ -1,8 +1,10 @@
-// What the window sends and fetches itself: the page fetch, the GET/POST form, and the log of
-// downloads and unsupported content.
+// What the window sends and fetches itself: the page fetch, the GET/POST form, logins, and the
+// log of downloads and unsupported content.
 #include "mainwindow.h"
 #include "testsupport.h"
 
+#include <QAccessible>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QNetworkReply>
@@ -42,6 +44,8 @@ private slots:
     void httpGetRefused();
     void form_data();
     void form();
+    void login_data();
+    void login();
     void downloadLogged_data();
     void downloadLogged();
     void unsupportedLogged();
@@ -52,6 +56,13 @@ private:
         // larger than the socket buffers hold: only a client that reads gets all of it
         if (r.path.startsWith("/file.bin"))
             return LocalServer::response(QByteArray(32 << 20, 'x'), "application/octet-stream");
+        // the site's login at /login, the proxy's at /proxied: ann:s3cret opens both
+        const bool proxied = r.path == "/proxied";
+        if (r.path == "/login" || proxied)
+            return r.headers.value(proxied ? "proxy-authorization" : "authorization") == "Basic YW5uOnMzY3JldA=="
+                ? LocalServer::response("<title>Welcome</title>")
+                : proxied ? LocalServer::response("<title>Denied</title>", "text/html", "407 Proxy Authentication Required", "Proxy-Authenticate: Basic realm=\"gateway\"\r\n")
+                          : LocalServer::response("<title>Denied</title>", "text/html", "401 Unauthorized", "WWW-Authenticate: Basic realm=\"<b>Staff</b> only\"\r\n");
         return answer;
     }};
     MainWindow *window = nullptr;
@@ -100,6 +111,8 @@ void tst_Fetch::httpGet_data()
     QTest::newRow("error page")    << LocalServer::response("not here", "text/plain", "404 Not Found")           << ""     << "not here";
     QTest::newRow("redirect")      << LocalServer::response("", "text/html", "302 Found", "Location: /elsewhere\r\n") << "" << "";
     QTest::newRow("hang-up")       << QByteArray()                                                              << ""     << "";
+    // asks nobody for a login: a dialog here would hold the fetch for good
+    QTest::newRow("login asked")   << LocalServer::response("denied", "text/plain", "401 Unauthorized", "WWW-Authenticate: Basic realm=\"x\"\r\n") << "" << "denied";
 }
 
 void tst_Fetch::httpGet()
@@ -164,6 +177,64 @@ void tst_Fetch::form()
     QCOMPARE(sent()->body, body);
 }
 
+void tst_Fetch::login_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("typed");   // user and password at each ask; empty: Cancel
+    QTest::addColumn<QString>("prompt");      // as read out: the realm as the server sent it, tags and all
+    QTest::addColumn<QString>("title");
+    const QString site = "127.0.0.1 asks for a user name and password. Realm: \"<b>Staff</b> only\"";
+    //                                     path          typed                                   prompt   title
+    QTest::newRow("right")             << "/login"   << QStringList{"ann:s3cret"}              << site << "Welcome";
+    QTest::newRow("wrong, then right") << "/login"   << QStringList{"ann:wrong", "ann:s3cret"} << site << "Welcome";
+    QTest::newRow("cancel")            << "/login"   << QStringList{""}                        << site << "Denied";
+    QTest::newRow("wrong, then cancel") << "/login"  << QStringList{"ann:wrong", ""}           << site << "Denied";
+    QTest::newRow("proxy")             << "/proxied" << QStringList{"ann:s3cret"}
+                                       << "The proxy asks for a user name and password. Realm: \"gateway\"" << "Welcome";
+}
+
+void tst_Fetch::login()
+{
+    QFETCH(QString, path);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, prompt);
+    QFETCH(QString, title);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    // each ask runs its own modal loop: it is read and answered from a timer
+    QStringList asked;   // per ask: the focus, whether it sits over the window, its text, the password as shown
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        asked << QApplication::focusWidget()->objectName() + (dialog->parentWidget() == window ? " over: " : ": ")
+                + QAccessible::queryAccessibleInterface(dialog->findChild<QLabel *>("prompt"))->text(QAccessible::Name);
+        const QStringList login = typed.value(asked.size() - 1).split(':');
+        if (login.size() < 2)
+            return dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+        QTest::keyClicks(QApplication::focusWidget(), login[0]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), login[1]);
+        if (dialog->findChild<QLineEdit *>("password")->displayText().contains(login[1]))
+            asked.last() += " (password shown)";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    poll.start(50);
+    window->findChild<QLineEdit *>("addressBar")->setText(server.url(path).toString());
+    QTest::keyClick(window->findChild<QLineEdit *>("addressBar"), Qt::Key_Return);
+    QTRY_COMPARE(window->windowTitle(), title);
+    QCOMPARE(asked, QVector<QString>(typed.size(), "userName over: " + prompt).toList());
+
+    // the login lives for the run only: neither the settings nor the history keep it
+    delete window;
+    window = nullptr;
+    for (const QString &file : {settingsPath(), historyPath()}) {
+        QFile stored(file);
+        QVERIFY(stored.open(QIODevice::ReadOnly) && !stored.readAll().contains("s3cret"));
+    }
+}
+
 void tst_Fetch::downloadLogged_data()
 {
     QTest::addColumn<QUrl>("url");
@@ -194,8 +265,11 @@ void tst_Fetch::unsupportedLogged()
     qInstallMessageHandler(captureLog);
     auto *view = window->findChild<QWebView *>("webView");
     const QUrl url = server.url("/file.bin");
+    QSignalSpy finished(view, &QWebView::loadFinished);
     view->load(url);
     QTRY_COMPARE(logLines, QStringList{QStringLiteral("unsupported:  \"%1\"").arg(url.toString())});
+    QTRY_VERIFY(finished.contains(QVariantList{false}));
+    QCOMPARE(view->title(), QString());   // no page of the engine's in its place
     // nobody reads the rest: the transfer is cut off, not left running
     QTRY_COMPARE(server.cutShort, 1);
 

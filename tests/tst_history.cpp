@@ -44,6 +44,8 @@ private slots:
     void typedTextStored();
     void completion_data();
     void completion();
+    void keptSafe_data();
+    void keptSafe();
     void clearHistory_data();
     void clearHistory();
 
@@ -144,6 +146,8 @@ void tst_History::loadInTableOrder()
     QSqlQuery(QStringLiteral("create table address(id integer primary key, url text, created_date text, note text)"), db);
     for (const char *url : {"c.org", "a.org", "c.org", "b.org/x"})
         QSqlQuery(QStringLiteral("insert into address(url, created_date, note) values('%1', '', 'n')").arg(QLatin1String(url)), db);
+    // a flood left by an older version is not offered
+    QSqlQuery(QStringLiteral("insert into address(url) values('%1')").arg(QString(2049, 'x')), db);
     db.close();
     {
         MainWindow w;
@@ -341,6 +345,47 @@ void tst_History::completion()
         QCOMPARE(address->completer()->popup()->isVisible(), offered);
         QCOMPARE(address->text(), typed);
     }
+}
+
+void tst_History::keptSafe_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<bool>("kept");   // in the history and the completer
+    QTest::newRow("password")         << QByteArray("/") << true;
+    QTest::newRow("2,000 characters") << "/?" + QByteArray(1960, 'a') << true;
+    QTest::newRow("3,000 characters") << "/?" + QByteArray(2960, 'a') << false;
+}
+
+// the page logs in and loads, yet its password and a flood of long addresses stay off the disk
+void tst_History::keptSafe()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(bool, kept);
+    LocalServer server([](const SeenRequest &r) {
+        return r.headers.value("authorization") == "Basic " + QByteArray("alice:S3cretPw").toBase64()
+            ? LocalServer::response("<title>in</title>")
+            : LocalServer::response("", "text/html", "401 Unauthorized", "WWW-Authenticate: Basic realm=\"r\"\r\n");
+    });
+    routeProxyTo(server.serverPort());
+    const QString stored = QStringLiteral("alice@127.0.0.1:%1").arg(server.serverPort()) + path;
+    {
+        MainWindow w;
+        auto *address = w.findChild<QLineEdit *>("addressBar");
+        address->setText(QStringLiteral("http://alice:S3cretPw@127.0.0.1:%1").arg(server.serverPort()) + path);
+        QTest::keyClick(address, Qt::Key_Return);
+        QCOMPARE(address->text(), "http://" + stored);   // as requested
+        QTRY_COMPARE(w.windowTitle(), QStringLiteral("in"));
+        QCOMPARE(server.requests.last().path, path);
+        QCOMPARE(address->text(), "http://" + stored);   // as reached
+        QAbstractItemModel *offered = address->completer()->model();
+        QCOMPARE(offered->match(offered->index(0, 0), Qt::DisplayRole, stored, -1, Qt::MatchContains).size(), kept ? 2 : 0);
+        QVERIFY(offered->match(offered->index(0, 0), Qt::DisplayRole, "S3cretPw", -1, Qt::MatchContains).isEmpty());
+    }
+    dropHistoryConnection();
+    QFile file(historyPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains("S3cretPw"));
+    QCOMPARE(storedHistory().filter(stored).size(), kept ? 2 : 0);   // as typed and as reached
 }
 
 void tst_History::clearHistory_data()

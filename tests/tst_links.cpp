@@ -1,15 +1,20 @@
-// Links on a page: those asking for a new window, mail links, and a local folder's listing.
+// Links on a page: those asking for a new window, mail links, a local folder's listing and a pipe.
 #include "mainwindow.h"
 #include "testsupport.h"
 
 #include <QDesktopServices>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QWebElement>
 #include <QWebFrame>
 #include <QWebView>
 #include <QtTest>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 class tst_Links : public QObject
 {
@@ -30,6 +35,7 @@ private slots:
     void folderEntries_data();
     void folderEntries();
     void folderUpAndDown();
+    void folderFromPage();
 
 private:
     LocalServer server{[](const SeenRequest &r) {
@@ -41,6 +47,10 @@ private:
             "<p><a id='open' href='#' onclick=\"window.open('/target'); return false\">window.open</a></p>"
             "<p><a id='mail' href='mailto:me@example.com?subject=hi'>mail</a></p>"
             "<p><a id='mailblank' target='_blank' href='mailto:me@example.com?subject=hi'>mail, new window</a></p>"
+            "<p><button id='twenty' onmousedown=\"for (var i = 0; i < 20; ++i) { var a = document.createElement('a');"
+            " a.href = 'foo:' + i; a.click() }\">twenty</button></p>"
+            "<iframe id='frame' srcdoc=\"<a href='mailto:me@example.com' style='display: block; height: 100px'>in a frame</a>\">"
+            "</iframe>"
             "</body></html>");
     }};
     MainWindow *window = nullptr;
@@ -72,6 +82,7 @@ void tst_Links::initTestCase()
 {
     routeProxyTo(server.serverPort());
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), this, "openMail");
+    QDesktopServices::setUrlHandler(QStringLiteral("foo"), this, "openMail");
     QVERIFY(folder.isValid());
     root = QFileInfo(folder.path()).canonicalFilePath();
     QVERIFY(QDir(root).mkpath(QStringLiteral("sub")));
@@ -80,6 +91,13 @@ void tst_Links::initTestCase()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("<html><head><title>file " + QByteArray::number(i) + "</title></head></html>");
     }
+    // a folder whose listing the engine reads in pieces
+    QVERIFY(QDir(root).mkpath(QStringLiteral("sub/many files")));
+    for (int i = 0; i < 300; ++i)
+        QVERIFY(QFile(root + QStringLiteral("/sub/many files/entry %1.txt").arg(i)).open(QIODevice::WriteOnly));
+#ifdef Q_OS_UNIX
+    QCOMPARE(mkfifo(QFile::encodeName(root + QStringLiteral("/pipe")).constData(), 0600), 0);
+#endif
 }
 
 void tst_Links::init()
@@ -133,25 +151,50 @@ void tst_Links::newWindowLinks()
 void tst_Links::mailLinks_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::addColumn<bool>("toDesktop");
-    //                                   how                                         toDesktop
-    QTest::newRow("clicked")            << "click #mail"                          << true;
-    QTest::newRow("clicked, new window") << "click #mailblank"                    << true;
-    QTest::newRow("Enter on the link")  << "key #mail"                            << true;
-    QTest::newRow("script clicks it")   << "document.getElementById('mail').click()" << false;
-    QTest::newRow("script sets location") << "location = 'mailto:me@example.com'" << false;
+    QTest::addColumn<QString>("answer");   // the key or button the user answers each question with
+    QTest::addColumn<int>("asked");        // how many questions came up
+    QTest::addColumn<QString>("handed");   // what reaches the desktop, if anything
+    const QString mail = QStringLiteral("mailto:me@example.com?subject=hi");
+    //                                       how                                          answer    asked  handed
+    QTest::newRow("clicked, Open")        << "click #mail"                             << "&Open"  << 1 << mail;
+    QTest::newRow("clicked, Return")      << "click #mail"                             << "Return" << 1 << "";
+    QTest::newRow("clicked twice, Escape") << "click #mail #mail"                      << "Escape" << 2 << "";
+    QTest::newRow("clicked, new window")  << "click #mailblank"                        << "&Open"  << 1 << mail;
+    QTest::newRow("Enter on the link")    << "key #mail"                               << "&Open"  << 1 << mail;
+    QTest::newRow("twenty on one click")  << "click #twenty"                           << "&Open"  << 1 << "foo:0";
+    QTest::newRow("a frame's link")       << "click #frame"                            << ""       << 0 << "";
+    QTest::newRow("script clicks it")     << "document.getElementById('mail').click()" << ""       << 0 << "";
+    QTest::newRow("script sets location") << "location = 'mailto:me@example.com'"      << ""       << 0 << "";
 }
 
-// only the user's own click hands a mail link to the desktop, and the page stays
+// another program starts only for the user's own click on the page, once the user said yes;
+// one question per click, and the page stays
 void tst_Links::mailLinks()
 {
     QFETCH(QString, how);
-    QFETCH(bool, toDesktop);
+    QFETCH(QString, answer);
+    QFETCH(int, asked);
+    QFETCH(QString, handed);
     open(server.url("/links").toString());
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Links"));
+    QStringList questions;
+    DialogAnswerer answerer([&](QDialog *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        questions << (box ? box->text() : QString());
+        if (answer.startsWith(QLatin1Char('&'))) {
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == answer)
+                    button->click();
+        } else {
+            QTest::keyClick(dialog, answer == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
+        }
+    });
     QWebFrame *frame = view()->page()->mainFrame();
     if (how.startsWith(QLatin1String("click "))) {
-        click(frame->findFirstElement(how.mid(6)));
+        for (const QString &selector : how.mid(6).split(QLatin1Char(' '))) {
+            click(frame->findFirstElement(selector));
+            QTest::qWait(QApplication::doubleClickInterval());   // two clicks, not one double click
+        }
     } else if (how.startsWith(QLatin1String("key "))) {
         frame->findFirstElement(how.mid(4)).setFocus();
         QTest::keyClick(view(), Qt::Key_Return);
@@ -159,13 +202,12 @@ void tst_Links::mailLinks()
         frame->evaluateJavaScript(how);
     }
     QTest::qWait(300);
-    if (toDesktop) {
-        QCOMPARE(handed, QList<QUrl>{QUrl(QStringLiteral("mailto:me@example.com?subject=hi"))});
-        QCOMPARE(window->windowTitle(), QStringLiteral("Links"));
-        QCOMPARE(address()->text(), server.url("/links").toString());
-    } else {
-        QCOMPARE(handed, QList<QUrl>());
-    }
+    QCOMPARE(this->handed, handed.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(handed)});
+    const QUrl link(handed.isEmpty() ? QStringLiteral("mailto:me@example.com?subject=hi") : handed);
+    QCOMPARE(questions, QStringList(QVector<QString>(asked, QStringLiteral("Open this %1: link with another program?\n\n%2")
+                                                                .arg(link.scheme(), link.toString())).toList()));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Links"));
+    QCOMPARE(address()->text(), server.url("/links").toString());
 }
 
 void tst_Links::folderEntries_data()
@@ -189,16 +231,62 @@ void tst_Links::folderEntries()
     QCOMPARE(address()->text(), QUrl::fromLocalFile(path).toString());
 }
 
+// typed, clicked, Back and Forward all list, only through folders made here; a pipe is never
+// opened, typed or clicked: the window goes on and says why
 void tst_Links::folderUpAndDown()
 {
-    open(root);
-    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Index of %1/").arg(root));
-    click(link(QStringLiteral("sub/")));
+    const QString pipe = root + QStringLiteral("/pipe");
+#ifdef Q_OS_UNIX
+    open(pipe);
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Cannot show %1").arg(pipe));
+#endif
+    open(root + QStringLiteral("/sub"));
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Index of %1/sub/").arg(root));
+    click(link(QStringLiteral("many files/")));
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Index of %1/sub/many files/").arg(root));
+    QVERIFY(!link(QStringLiteral("entry 299.txt")).isNull());   // the listing's end arrived
+    click(link(QStringLiteral("Parent folder")));
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Index of %1/sub/").arg(root));
     click(link(QStringLiteral("Parent folder")));
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Index of %1/").arg(root));
-    click(link(QStringLiteral("Parent folder")));
-    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Index of %1/").arg(QFileInfo(root).path()));
+    QMetaObject::invokeMethod(window, "on_actionBack_triggered");
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Index of %1/sub/").arg(root));
+    QMetaObject::invokeMethod(window, "on_actionForward_triggered");
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Index of %1/").arg(root));
+#ifdef Q_OS_UNIX
+    QCOMPARE(link(QStringLiteral("pipe")).parent().nextSibling().toPlainText(), QStringLiteral("pipe"));
+    click(link(QStringLiteral("pipe")));
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Cannot show %1").arg(pipe));
+#endif
+}
+
+// a local page's images, frame and script get no listing, not even as the window goes there
+void tst_Links::folderFromPage()
+{
+    const QString folder = root + QStringLiteral("/sub");
+    int listings = 0;   // an image shows nothing of what it got: the replies tell
+    QObject watch;
+    connect(view()->page()->networkAccessManager(), &QNetworkAccessManager::finished, &watch, [&](QNetworkReply *reply) {
+        listings += reply->url() == QUrl::fromLocalFile(folder) && reply->error() == QNetworkReply::NoError;
+    });
+    QFile page(root + QStringLiteral("/reader.html"));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<html><body><img src='sub'><img src='pipe'><iframe src='sub'></iframe><script>"
+               "function read() { var x = new XMLHttpRequest(); x.open('GET', 'sub', false);"
+               " try { x.send() } catch (e) {} return x.responseText }"
+               // the leave-page handler runs once the window's navigation is accepted, before it starts
+               "onbeforeunload = function() { read() };"
+               "onload = function() { var seen = read() + frames[0].document.documentElement.innerHTML;"
+               " document.title = seen.indexOf('many files') < 0 ? 'not listed' : 'listed' }"
+               "</script></body></html>");
+    page.close();
+    open(page.fileName());
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("not listed"));
+    open(folder);
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Index of %1/").arg(folder));
+    QMetaObject::invokeMethod(window, "on_actionBack_triggered");   // the page again, the folder now shown
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("not listed"));
+    QCOMPARE(listings, 1);
 }
 
 QTEST_MAIN(tst_Links)

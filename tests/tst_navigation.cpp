@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWebElement>
 #include <QWebFrame>
 #include <QWebView>
 #include <QtTest>
@@ -30,9 +31,12 @@ private:
         const QByteArray name = r.path.mid(1);
         if (name == "fail")
             return QByteArray();   // hang up without an answer
+        if (name == "slow")
+            QTest::qWait(1500);   // the site takes its time; the window's timers run meanwhile
         if (name == "untitled")
             return LocalServer::response("<html><body>no title</body></html>");
-        return LocalServer::response("<html><head><title>Page " + name + "</title></head><body>" + name + "</body></html>");
+        return LocalServer::response("<html><head><title>Page " + name + "</title></head><body><a href='#end'>" + name + "</a><p id='end'>"
+                                     "<button style='position:fixed; top:0; right:0; width:50%; height:50%' onclick=\"document.title='Signed in'\">under the label</button></body></html>");
     }};
     MainWindow *window = nullptr;
     QLineEdit *address() { return window->findChild<QLineEdit *>("addressBar"); }
@@ -103,6 +107,8 @@ void tst_Navigation::labelTimedHide()
 {
     QLabel *label = floatingLabel(window);
     QTRY_VERIFY(label->isHidden());   // the start page's own "Done."
+    QMetaObject::invokeMethod(window, "showLoading");   // while nothing loads: it goes by itself
+    QTRY_VERIFY_WITH_TIMEOUT(label->isHidden(), 1500);
     QMetaObject::invokeMethod(window, "showLoading");
     QMetaObject::invokeMethod(window, "hideLoading");
     QVERIFY(label->isVisible());
@@ -113,6 +119,11 @@ void tst_Navigation::labelTimedHide()
     QVERIFY(label->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(label->isHidden(), 1500);
     QCOMPARE(label->text(), QStringLiteral("Loading..."));
+    // a load keeps it until it ends, a slow one too, though the last show's own hide is due
+    bool shown = false;
+    QTimer::singleShot(1300, label, [&] { shown = label->isVisible(); });   // while the site takes its time
+    enter(server.url("/slow").toString());
+    QTRY_VERIFY(shown);
 }
 
 void tst_Navigation::typedAddressLoads()
@@ -155,6 +166,9 @@ void tst_Navigation::backAndForward()
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Page one"));
     QTest::keyClick(view(), Qt::Key_Right, Qt::AltModifier);
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Page two"));
+    QTest::mouseClick(view(), Qt::LeftButton, {}, view()->page()->mainFrame()->findFirstElement("a").geometry().center());
+    QTRY_COMPARE(address()->text(), server.url("/two#end").toString());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Page two"));   // a move within the page keeps its title
 }
 
 void tst_Navigation::failedLoadEndsDone()
@@ -164,6 +178,7 @@ void tst_Navigation::failedLoadEndsDone()
     QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0, 10000);
     QCOMPARE(floatingLabel(window)->text(), QStringLiteral("Done."));
     QVERIFY(view()->hasFocus());
+    QVERIFY(view()->page()->mainFrame()->toPlainText().contains(server.url("/fail").toString()));   // the engine's page says so
 }
 
 // after loading, the page is reloaded, moves and renames itself: the label and the title follow
@@ -189,6 +204,8 @@ void tst_Navigation::pageChangesLater()
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Renamed"));
     QCOMPARE(label->text(), QStringLiteral("Loading..."));
     QVERIFY(label->isVisible());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, label->geometry().center());   // through the label
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Signed in"));
 
     // a page without a title leaves the window without one
     enter(server.url("/untitled").toString());
