@@ -308,7 +308,7 @@ void MainWindow::on_webView_urlChanged(const QUrl &arg1)
     const QString shown = shownAddress(arg1);
     ui->addressBar->setText(shown);
     ui->addressBar->selectAll();
-    loadingLabel->show();
+    showLabel();
     saveWebAddress(shown);
 }
 
@@ -443,7 +443,13 @@ void MainWindow::on_actionExit_triggered()
 void MainWindow::showLoading(QString msg)
 {
     loadingLabel->setText(msg.isEmpty() ? QStringLiteral("Loading...") : msg);
+    showLabel();
+}
+
+void MainWindow::showLabel()
+{
     loadingLabel->show();
+    // no load to end with "Done.": it goes by itself
     if (!pageLoading)
         idleHideTimer->start();
 }

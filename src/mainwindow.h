@@ -75,6 +75,7 @@ private slots:
 private:
     bool addressStripPinned() const;
     void sendForm(QNetworkAccessManager::Operation operation);
+    void showLabel();
 
     MainWindowForm *ui;
     int zoom = 0;

@@ -166,14 +166,14 @@ inline QLabel *floatingLabel(QWidget *window)
     return nullptr;
 }
 
-// Answers every modal dialog as it comes up, for as long as it lives.
+// Answers every modal dialog once it has come up and taken the focus, for as long as it lives.
 struct DialogAnswerer : QTimer
 {
     explicit DialogAnswerer(std::function<void(QDialog *)> answer)
     {
         connect(this, &QTimer::timeout, this, [answer] {
             if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-                if (dialog->isVisible() && !dialog->property("answered").toBool()) {
+                if (dialog->isActiveWindow() && !dialog->property("answered").toBool()) {
                     dialog->setProperty("answered", true);
                     answer(dialog);
                 }

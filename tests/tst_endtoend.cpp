@@ -13,22 +13,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// A fifth of a second of silence: 8 kHz, one channel, 8-bit PCM, where 0x80 is the rest level.
-static QByteArray silenceWav()
-{
-    const quint32 samples = 1600;
-    QByteArray wav;
-    QDataStream out(&wav, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + samples);
-    out.writeRawData("WAVEfmt ", 8);
-    //     format size    PCM           channels      rate             bytes/s          block         bits
-    out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(8000) << quint16(1) << quint16(8);
-    out.writeRawData("data", 4);
-    out << samples;
-    return wav + QByteArray(int(samples), '\x80');
-}
+// A fifth of a second of silence: PCM, 8 kHz, one channel, 8 bits, where 0x80 is the rest level.
+static const QByteArray silenceWav = QByteArray::fromHex("524946466406000057415645666d74201000000001000100"
+                                                         "401f0000401f0000010008006461746140060000")
+    + QByteArray(1600, '\x80');
 
 class tst_EndToEnd : public QObject
 {
@@ -51,7 +39,7 @@ private:
             return LocalServer::response("<html><head><title>sound page</title></head><body><audio src='/silence.wav'"
                                          " preload='auto' oncanplay='document.title=\"sound can play\"'></audio></body></html>");
         if (name == "silence.wav")
-            return LocalServer::response(silenceWav(), "audio/wav");
+            return LocalServer::response(silenceWav, "audio/wav");
         if (name == "mail")   // one mail link over the whole page
             return LocalServer::response("<html><head><title>mail page</title></head><body style='margin: 0'>"
                                          "<a href='mailto:me@example.com?subject=hi' style='display: block; "
@@ -160,18 +148,19 @@ void tst_EndToEnd::session()
     const int scale = qMax(1, qEnvironmentVariableIntValue("TESK_TEST_SCALE"));
     QCOMPARE(pixelSize(window), QSize(999, 651) * scale);
 
+    // Alt+D, the address as typed by hand, Enter
+    const auto enter = [&](const QString &address) {
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        xdotool({QStringLiteral("key"), QStringLiteral("alt+d")});
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), address});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    };
     const QString second = QStringLiteral("127.0.0.1:%1/second").arg(server.serverPort());
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    xdotool({QStringLiteral("key"), QStringLiteral("alt+d")});
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), second});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    enter(second);
     QVERIFY2(!waitForWindow(QStringLiteral("second page")).isEmpty(), "the typed address did not load");
 
     // a clicked mail link goes to the desktop, and the page stays
-    const QString mail = QStringLiteral("127.0.0.1:%1/mail").arg(server.serverPort());
-    xdotool({QStringLiteral("key"), QStringLiteral("alt+d")});
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), mail});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    enter(QStringLiteral("127.0.0.1:%1/mail").arg(server.serverPort()));
     QVERIFY2(!waitForWindow(QStringLiteral("mail page")).isEmpty(), "the mail page did not load");
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("400"),
              QStringLiteral("400"), QStringLiteral("click"), QStringLiteral("1")});
@@ -188,11 +177,7 @@ void tst_EndToEnd::session()
     QVERIFY(!waitForWindow(QStringLiteral("mail page")).isEmpty());
 
     // a sound made here plays as far as "can play", with no sound card on the machine
-    const QString sound = QStringLiteral("127.0.0.1:%1/sound").arg(server.serverPort());
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    xdotool({QStringLiteral("key"), QStringLiteral("alt+d")});
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), sound});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    enter(QStringLiteral("127.0.0.1:%1/sound").arg(server.serverPort()));
     QVERIFY2(!waitForWindow(QStringLiteral("sound can play")).isEmpty(), "the page's sound never became playable");
 
     // the update check asks the project page, with its fixed User-Agent

@@ -4,7 +4,6 @@
 #include "testsupport.h"
 
 #include <QAccessible>
-#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QNetworkReply>
@@ -201,18 +200,13 @@ void tst_Fetch::login()
     QFETCH(QString, title);
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    // each ask runs its own modal loop: it is read and answered from a timer
-    QStringList asked;   // per ask: the focus, whether it sits over the window, its text, the password as shown
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, [&] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        if (!dialog)
-            return;
+    QStringList asked;   // per ask: the focus, whether it sits over the window, its text as read out
+    DialogAnswerer answerer([&](QDialog *dialog) {
         asked << QApplication::focusWidget()->objectName() + (dialog->parentWidget() == window ? " over: " : ": ")
                 + QAccessible::queryAccessibleInterface(dialog->findChild<QLabel *>("prompt"))->text(QAccessible::Name);
         const QStringList login = typed.value(asked.size() - 1).split(':');
         if (login.size() < 2)
-            return dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+            return dialog->reject();
         QTest::keyClicks(QApplication::focusWidget(), login[0]);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTest::keyClicks(QApplication::focusWidget(), login[1]);
@@ -220,7 +214,6 @@ void tst_Fetch::login()
             asked.last() += " (password shown)";
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
-    poll.start(50);
     window->findChild<QLineEdit *>("addressBar")->setText(server.url(path).toString());
     QTest::keyClick(window->findChild<QLineEdit *>("addressBar"), Qt::Key_Return);
     QTRY_COMPARE(window->windowTitle(), title);

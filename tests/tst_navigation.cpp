@@ -184,22 +184,26 @@ void tst_Navigation::failedLoadEndsDone()
 // after loading, the page is reloaded, moves and renames itself: the label and the title follow
 void tst_Navigation::pageChangesLater()
 {
+    QSignalSpy finished(view(), &QWebView::loadFinished);
     enter(server.url("/one").toString());
-    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Page one"));
+    QTRY_COMPARE(finished.count(), 1);
     // Reload asks the server again
     const auto asked = [this] {
         return std::count_if(server.requests.cbegin(), server.requests.cend(), [](const SeenRequest &r) { return r.path == "/one"; });
     };
     const auto before = asked();
     window->findChild<QAction *>("actionReload")->trigger();
-    QTRY_COMPARE(asked(), before + 1);
+    QTRY_COMPARE(finished.count(), 2);
+    QCOMPARE(asked(), before + 1);
     QLabel *label = floatingLabel(window);
-    QTRY_VERIFY_WITH_TIMEOUT(label->isHidden(), 2000);
+    QTest::qWait(1100);   // every "Done." has had its hide
+    QVERIFY(label->isHidden());
     // the engine renames the page along with every move, so the move is reported alone here
     emit view()->urlChanged(server.url("/moved"));
     QCOMPARE(address()->text(), server.url("/moved").toString());
     QVERIFY(label->isVisible());
     QCOMPARE(label->text(), QStringLiteral("Done."));
+    QTRY_VERIFY_WITH_TIMEOUT(label->isHidden(), 1500);   // nothing loads: it goes by itself
     view()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("document.title = 'Renamed'"));
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Renamed"));
     QCOMPARE(label->text(), QStringLiteral("Loading..."));
