@@ -44,13 +44,15 @@ Elsewhere elsewhere(const QUrl &url, bool usersClick, bool mainFrame, bool asked
     return Elsewhere::Load;
 }
 
-QString boundedPageText(const QString &text)
+// a text a page gives us to show, cut to a length a dialog can hold
+static QString boundedPageText(const QString &text)
 {
     const int most = 1000;
     return text.size() <= most ? text : text.left(most) + QChar(0x2026);
 }
 
-QString openElsewhereQuestion(const QUrl &url)
+// the question before another program starts: the program's scheme, then the whole address
+static QString openElsewhereQuestion(const QUrl &url)
 {
     return QStringLiteral("Open this %1: link with another program?\n\n%2")
         .arg(url.scheme(), boundedPageText(url.toString()));

@@ -22,12 +22,6 @@ enum class Elsewhere { Load, Ask, Drop };
 // sent by the form, or Back, Forward and Reload.
 Elsewhere elsewhere(const QUrl &url, bool usersClick, bool mainFrame, bool askedThisAction, bool windowsLoad);
 
-// The question before another program starts: the program's scheme, then the whole address.
-QString openElsewhereQuestion(const QUrl &url);
-
-// A text a page gives us to show, cut to a length a dialog can hold.
-QString boundedPageText(const QString &text);
-
 class WebPage : public QWebPage
 {
     Q_OBJECT

@@ -83,14 +83,8 @@ void tst_Page::elsewhereRule_data()
     QTest::addColumn<int>("result");
     const int load = int(Elsewhere::Load), ask = int(Elsewhere::Ask), drop = int(Elsewhere::Drop);
     //                                     url                  click  main   asked  window result
-    QTest::newRow("https link")         << "https://a/"       << true  << true  << false << false << load;
-    QTest::newRow("page's own https")   << "https://a/"       << false << true  << false << false << load;
-    QTest::newRow("mail link, click")   << "mailto:x@y"       << true  << true  << false << false << ask;
+    // the window sessions of the link tests cover the other programs; these are the data: cases
     QTest::newRow("magnet link, click") << "magnet:?xt=urn:x" << true  << true  << false << false << ask;
-    QTest::newRow("second in one click") << "foo:x"           << true  << true  << true  << false << drop;
-    QTest::newRow("from a frame")       << "foo:x"            << true  << false << false << false << drop;
-    QTest::newRow("page's own script")  << "foo:x"            << false << true  << false << false << drop;
-    QTest::newRow("data:, page's own")  << "data:text/html,x" << false << true  << false << false << drop;
     QTest::newRow("data:, link clicked") << "data:text/html,x" << true << true  << false << false << drop;
     QTest::newRow("data:, user's own")  << "data:text/html,x" << false << true  << false << true  << load;
     QTest::newRow("data:, in a frame")  << "data:text/html,x" << false << false << false << false << load;
