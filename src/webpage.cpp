@@ -2,25 +2,18 @@
 // the user says so, and a page acts on the clipboard, dialogs and the window only within bounds.
 #include "webpage.h"
 
-#include "directoryaccess.h"
 #include "identity.h"
+#include "pagenetworkaccess.h"
 
-#include <QCheckBox>
 #include <QDesktopServices>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QNetworkRequest>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QWebFrame>
 #include <QWebSettings>
-#include <algorithm>
 
 bool webViewLoads(const QUrl &url)
 {
@@ -42,13 +35,6 @@ Elsewhere elsewhere(const QUrl &url, bool usersClick, bool mainFrame, bool asked
     if (mainFrame && !windowsLoad && url.scheme() == QLatin1String("data"))
         return Elsewhere::Drop;
     return Elsewhere::Load;
-}
-
-// a text a page gives us to show, cut to a length a dialog can hold
-static QString boundedPageText(const QString &text)
-{
-    const int most = 1000;
-    return text.size() <= most ? text : text.left(most) + QChar(0x2026);
 }
 
 // the question before another program starts: the program's scheme, then the whole address
@@ -76,7 +62,7 @@ static void keepWindowOpen(QWebFrame *frame)
 WebPage::WebPage(QObject *parent)
     : QWebPage(parent)
 {
-    setNetworkAccessManager(access = new DirectoryAccessManager(this));
+    setNetworkAccessManager(access = new PageNetworkAccess(this));
     // the clipboard only while the user's own click or key press is handled (see event)
     settings()->setAttribute(QWebSettings::JavascriptCanAccessClipboard, false);
     keepWindowOpen(mainFrame());
@@ -88,7 +74,6 @@ WebPage::WebPage(QObject *parent)
     // the page says yes to our question through the same signal as its own window.close(), which
     // it cannot reach (see keepWindowOpen): only the answer right after the question counts
     connect(this, &QWebPage::windowCloseRequested, this, [this] { closeAgreed = true; });
-    clock.start();
 }
 
 bool WebPage::event(QEvent *event)
@@ -188,76 +173,22 @@ bool WebPage::acceptNavigationRequest(QWebFrame *frame, const QNetworkRequest &r
 
 void WebPage::userNavigates()
 {
-    dialogsBlocked = false;
-    recentDialogs.clear();
+    dialogs.reset();
 }
 
 void WebPage::javaScriptAlert(QWebFrame *, const QString &msg)
 {
-    showPageDialog(DialogKind::Alert, msg, nullptr);
+    dialogs.alert(view(), mainFrame()->url().host(), msg);
 }
 
 bool WebPage::javaScriptConfirm(QWebFrame *, const QString &msg)
 {
-    return showPageDialog(DialogKind::Confirm, msg, nullptr);
+    return dialogs.confirm(view(), mainFrame()->url().host(), msg, leaving);
 }
 
 bool WebPage::javaScriptPrompt(QWebFrame *, const QString &msg, const QString &defaultValue, QString *result)
 {
-    QString input = defaultValue;
-    if (!showPageDialog(DialogKind::Prompt, msg, &input))
-        return false;
-    if (result)
-        *result = input;
-    return true;
-}
-
-bool WebPage::showPageDialog(DialogKind kind, const QString &message, QString *input)
-{
-    // a silenced page's dialogs answer at once; a page that asks to be left is left
-    if (dialogsBlocked)
-        return kind == DialogKind::Confirm && leaving;
-
-    // from the third dialog within ten seconds the user may silence the page: a page that shows
-    // one dialog after another cannot lock the user in
-    const qint64 now = clock.elapsed();
-    recentDialogs.erase(std::remove_if(recentDialogs.begin(), recentDialogs.end(),
-                                       [now](qint64 shown) { return now - shown >= 10000; }),
-                        recentDialogs.end());
-    recentDialogs.append(now);
-
-    static const char *const titles[] = {"JavaScript Alert - %1", "JavaScript Confirm - %1", "JavaScript Prompt - %1"};
-    QDialog dialog(view());
-    dialog.setWindowTitle(QString::fromLatin1(titles[int(kind)]).arg(mainFrame()->url().host()));
-    auto *layout = new QVBoxLayout(&dialog);
-    auto *text = new QLabel(boundedPageText(message), &dialog);
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    layout->addWidget(text);
-    QLineEdit *field = nullptr;
-    if (kind == DialogKind::Prompt) {
-        field = new QLineEdit(boundedPageText(*input), &dialog);
-        layout->addWidget(field);
-    }
-    QCheckBox *silence = nullptr;
-    if (recentDialogs.size() >= 3) {
-        silence = new QCheckBox(QStringLiteral("Don't let this page show more dialogs"), &dialog);
-        layout->addWidget(silence);
-    }
-    auto *buttons = new QDialogButtonBox(kind == DialogKind::Alert
-                                             ? QDialogButtonBox::Ok
-                                             : QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
-                                         &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    if (silence && silence->isChecked())
-        dialogsBlocked = true;
-    if (field && accepted)
-        *input = field->text();
-    return accepted;
+    return dialogs.prompt(view(), mainFrame()->url().host(), msg, defaultValue, result);
 }
 
 // WebKit's code for a load that ended because its response went elsewhere (unsupported content)

@@ -2,13 +2,13 @@
 // clipboard, dialogs, closing the window) and what it may not do behind the user's back.
 #pragma once
 
-#include <QElapsedTimer>
-#include <QList>
 #include <QNetworkAccessManager>
 #include <QUrl>
 #include <QWebPage>
 
-class DirectoryAccessManager;
+#include "pagedialogs.h"
+
+class PageNetworkAccess;
 
 // Whether the web view loads this address itself; any other scheme belongs to the desktop.
 bool webViewLoads(const QUrl &url);
@@ -51,19 +51,15 @@ protected:
     bool javaScriptPrompt(QWebFrame *frame, const QString &msg, const QString &defaultValue, QString *result) override;
 
 private:
-    enum class DialogKind { Alert, Confirm, Prompt };
-    bool showPageDialog(DialogKind kind, const QString &message, QString *input);
     void userNavigates();
 
-    DirectoryAccessManager *access;
+    PageNetworkAccess *access;
     bool handlingUserInput = false;
     bool askedThisAction = false;
     bool windowsLoad = false;
     // a leave-page question is on its way: a page silenced for dialogs must still let the user go
     bool leaving = false;
-    bool dialogsBlocked = false;
     bool closeAgreed = false;
-    QElapsedTimer clock;
-    QList<qint64> recentDialogs;
+    PageDialogs dialogs;
 
 };

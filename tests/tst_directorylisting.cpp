@@ -1,5 +1,5 @@
 // A local folder's listing: what it shows and in which order, who is shown it; a reply stopped early.
-#include "directoryaccess.h"
+#include "pagenetworkaccess.h"
 #include "directorylisting.h"
 
 #include <QLocalServer>

@@ -1,4 +1,4 @@
-// The page's network access: a folder listed for the window's own navigation, special files never opened.
+// The page's network access: folder listings for the window's own navigation, special files, logins.
 #pragma once
 
 #include <QNetworkAccessManager>
@@ -26,13 +26,13 @@ private:
     bool started = false;
 };
 
-class DirectoryAccessManager : public QNetworkAccessManager
+class PageNetworkAccess : public QNetworkAccessManager
 {
     Q_OBJECT
 
 public:
     // asks the user for the logins a server or the proxy wants, over the page's window
-    explicit DirectoryAccessManager(QWebPage *page);
+    explicit PageNetworkAccess(QWebPage *page);
 
     // The page let its main frame go to `url`: that load's own request is the one shown a
     // folder's listing.

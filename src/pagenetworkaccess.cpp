@@ -1,5 +1,5 @@
-// The page's network access: a folder listed for the window's own navigation, special files never opened.
-#include "directoryaccess.h"
+// The page's network access: folder listings for the window's own navigation, special files, logins.
+#include "pagenetworkaccess.h"
 
 #include "directorylisting.h"
 #include "logindialog.h"
@@ -11,7 +11,7 @@
 #include <QWebFrame>
 #include <QWebPage>
 
-DirectoryAccessManager::DirectoryAccessManager(QWebPage *page)
+PageNetworkAccess::PageNetworkAccess(QWebPage *page)
     : QNetworkAccessManager(page)
     , mainFrame(page->mainFrame())
 {
@@ -29,12 +29,12 @@ DirectoryAccessManager::DirectoryAccessManager(QWebPage *page)
             });
 }
 
-void DirectoryAccessManager::mainFrameAccepted(const QUrl &url)
+void PageNetworkAccess::mainFrameAccepted(const QUrl &url)
 {
     navigation.accept(url);
 }
 
-QNetworkReply *DirectoryAccessManager::createRequest(Operation op, const QNetworkRequest &request,
+QNetworkReply *PageNetworkAccess::createRequest(Operation op, const QNetworkRequest &request,
                                                      QIODevice *outgoingData)
 {
     const QUrl url = request.url();
