@@ -56,8 +56,6 @@ MainWindow::MainWindow(QWidget *parent)
              QWebSettings::FrameFlatteningEnabled,
              QWebSettings::HyperlinkAuditingEnabled,
              QWebSettings::LinksIncludedInFocusChain,
-             QWebSettings::LocalContentCanAccessFileUrls,
-             QWebSettings::LocalContentCanAccessRemoteUrls,
              QWebSettings::LocalStorageEnabled,
              QWebSettings::NotificationsEnabled,
              QWebSettings::OfflineStorageDatabaseEnabled,
@@ -71,6 +69,10 @@ MainWindow::MainWindow(QWidget *parent)
              QWebSettings::XSSAuditingEnabled,
          })
         web->setAttribute(attribute, true);
+    // a local file is a stranger too: it keeps its own pictures, style sheets and scripts, local
+    // or remote, but reads no other file and no site
+    web->setAttribute(QWebSettings::LocalContentCanAccessFileUrls, false);
+    web->setAttribute(QWebSettings::LocalContentCanAccessRemoteUrls, false);
 
     db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
     db.setDatabaseName(QCoreApplication::applicationDirPath() + QStringLiteral("/urls.db3"));
