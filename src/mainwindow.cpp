@@ -311,7 +311,9 @@ void MainWindow::on_webView_urlChanged(const QUrl &arg1)
     ui->addressBar->setText(shown);
     ui->addressBar->selectAll();
     showLabel();
-    saveWebAddress(shown);
+    // the field follows every move within the page; the history only those the page may store
+    if (webPage->addressIsVisit())
+        saveWebAddress(shown);
 }
 
 void MainWindow::on_webView_loadFinished(bool)
