@@ -72,7 +72,8 @@ QString otherProgramQuestion(const QUrl &url)
     // a character that hides itself or turns the text around shows as the code the address
     // spells it with, and white space as one space, so that padding hides nothing after it
     QString address;
-    for (const uint point : url.toString().toUcs4()) {
+    const QVector<uint> points = url.toString().toUcs4();
+    for (const uint point : points) {
         const QChar::Category category = QChar::category(point);
         const QString character = QString::fromUcs4(&point, 1);
         if (QChar::isSpace(point))

@@ -41,7 +41,8 @@ Elsewhere elsewhere(const QUrl &url, bool usersClick, bool mainFrame, bool asked
 static QString dialogHost(const QWebFrame *frame)
 {
     const QString host = frame->securityOrigin().host();
-    return host.isEmpty() ? frame->url().scheme() + QLatin1Char(':') : host;
+    const QString scheme = frame->url().scheme();
+    return !host.isEmpty() || scheme.isEmpty() ? host : scheme + QLatin1Char(':');
 }
 
 // Every frame's window.close() does nothing: the engine's own close path leaves the page without
