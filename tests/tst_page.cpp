@@ -42,7 +42,7 @@ private:
                      " function (e) { document.title = 'geo ' + e.code })</script>"},
             {"/notify", "<script>Notification.requestPermission(function (p) { document.title = p })</script>"},
             {"/clip", copy + "<button id=copy onclick='copy()'>copy</button>"},
-            {"/clipask", copy + "<a id=mail href='mailto:x@y' onclick='setTimeout(copy, 0)'>mail</a>"},
+            {"/clipask", copy + "<a id=mail href='mailto:x@y' onclick=\"setTimeout(function () { copy(); window.open('/target') })\">mail</a>"},
             {"/popup", "<title>popup</title><script>setTimeout(function () { window.open('/target') }, 100);"
                        " setTimeout(function () { document.title = 'stayed' }, 400)</script>"},
             {"/hash", "<a id=mine href=#mine>mine</a><script>var n = 0, t = setInterval(function () {"
