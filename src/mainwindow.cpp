@@ -56,8 +56,6 @@ MainWindow::MainWindow(QWidget *parent)
              QWebSettings::FrameFlatteningEnabled,
              QWebSettings::HyperlinkAuditingEnabled,
              QWebSettings::LinksIncludedInFocusChain,
-             QWebSettings::LocalContentCanAccessFileUrls,
-             QWebSettings::LocalContentCanAccessRemoteUrls,
              QWebSettings::LocalStorageEnabled,
              QWebSettings::NotificationsEnabled,
              QWebSettings::OfflineStorageDatabaseEnabled,
@@ -71,6 +69,10 @@ MainWindow::MainWindow(QWidget *parent)
              QWebSettings::XSSAuditingEnabled,
          })
         web->setAttribute(attribute, true);
+    // a local file is a stranger too: it keeps its own pictures, style sheets and scripts, local
+    // or remote, but reads no other file and no site
+    web->setAttribute(QWebSettings::LocalContentCanAccessFileUrls, false);
+    web->setAttribute(QWebSettings::LocalContentCanAccessRemoteUrls, false);
 
     db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
     db.setDatabaseName(QCoreApplication::applicationDirPath() + QStringLiteral("/urls.db3"));
@@ -309,7 +311,9 @@ void MainWindow::on_webView_urlChanged(const QUrl &arg1)
     ui->addressBar->setText(shown);
     ui->addressBar->selectAll();
     showLabel();
-    saveWebAddress(shown);
+    // the field follows every move within the page; the history only those the page may store
+    if (webPage->addressIsVisit())
+        saveWebAddress(shown);
 }
 
 void MainWindow::on_webView_loadFinished(bool)

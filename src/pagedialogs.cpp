@@ -1,18 +1,127 @@
-// The page's own dialogs: alert, confirm and prompt, bounded, and silenced when the user asks.
+// The page's own dialogs: alert, confirm and prompt, bounded, and silenced when the user asks;
+// the browser's own questions before leaving a page and before another program starts.
 #include "pagedialogs.h"
+
+#include "identity.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+
+static const QChar ellipsis(0x2026);
+// a zero-width space: where a line may wrap, showing nothing
+static const QChar wrapPoint(0x200B);
 
 QString boundedPageText(const QString &text)
 {
     const int most = 1000;
-    return text.size() <= most ? text : text.left(most) + QChar(0x2026);
+    return text.size() <= most ? text : text.left(most) + ellipsis;
+}
+
+// A label wraps only where a word ends: a run longer than that gets places to wrap.
+static QString wrappable(const QString &text)
+{
+    const int run = 40;
+    QString out;
+    out.reserve(text.size() + text.size() / run);
+    int unbroken = 0;
+    for (const QChar c : text) {
+        // never between the halves of one character, nor before a mark that belongs to the last
+        if (unbroken >= run && !c.isLowSurrogate() && !c.isMark()) {
+            out += wrapPoint;
+            unbroken = 0;
+        }
+        out += c;
+        unbroken = c.isSpace() ? 0 : unbroken + 1;
+    }
+    return out;
+}
+
+QString shownPageText(const QString &text)
+{
+    // many short lines push the buttons off the screen as surely as one long line
+    const int mostLines = 25;
+    QString shown = boundedPageText(text);
+    int lines = 1;
+    for (int i = 0; i < shown.size(); ++i) {
+        const QChar c = shown.at(i);
+        if ((c == QLatin1Char('\n') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            && ++lines > mostLines) {
+            shown = shown.left(i) + ellipsis;
+            break;
+        }
+    }
+    return wrappable(shown);
+}
+
+QString otherProgramQuestion(const QUrl &url)
+{
+    const int schemeMost = 20, head = 120, tail = 60;
+    QString scheme = url.scheme();
+    if (scheme.size() > schemeMost)
+        scheme = scheme.left(schemeMost) + ellipsis;
+    // a character that hides itself or turns the text around shows as the code the address
+    // spells it with, and white space as one space, so that padding hides nothing after it
+    QString address;
+    const QVector<uint> points = url.toString().toUcs4();
+    for (const uint point : points) {
+        const QChar::Category category = QChar::category(point);
+        const QString character = QString::fromUcs4(&point, 1);
+        if (QChar::isSpace(point))
+            address += QLatin1Char(' ');
+        else if (category == QChar::Other_Format || category == QChar::Other_Control)
+            address += QString::fromLatin1(QUrl::toPercentEncoding(character));
+        else
+            address += character;
+    }
+    address = address.simplified();
+    if (address.size() > head + tail + 1) {
+        const int start = address.at(head - 1).isHighSurrogate() ? head - 1 : head;
+        const int end = address.at(address.size() - tail).isLowSurrogate() ? tail - 1 : tail;
+        address = address.left(start) + ellipsis + address.right(end);
+    }
+    return QStringLiteral("Open this %1: link with another program?\n\n%2").arg(scheme, wrappable(address));
+}
+
+bool askOtherProgram(QWidget *parent, const QUrl &url)
+{
+    QMessageBox box(QMessageBox::Question, APP_ID, otherProgramQuestion(url), QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    const QAbstractButton *open = box.addButton(QStringLiteral("&Open"), QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == open;
+}
+
+// The engine asks a page's leave-page question through confirm, in the page's words: we ask in
+// ours, so that the page cannot say what the buttons mean.
+static bool askLeave(QWidget *parent)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Leave this page?"));
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Changes you made may not be saved."), &dialog));
+    auto *buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("Leave"), QDialogButtonBox::AcceptRole);
+    QPushButton *stay = buttons->addButton(QStringLiteral("Stay"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    // Enter and Escape both keep the user with the changes
+    stay->setDefault(true);
+    stay->setFocus(Qt::OtherFocusReason);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 PageDialogs::PageDialogs()
@@ -31,6 +140,8 @@ bool PageDialogs::confirm(QWidget *parent, const QString &host, const QString &m
     // a silenced page that asks to be left is left
     if (blocked)
         return leaving;
+    if (leaving)
+        return askLeave(parent);
     return show(parent, Kind::Confirm, host, message, nullptr);
 }
 
@@ -63,8 +174,11 @@ bool PageDialogs::show(QWidget *parent, Kind kind, const QString &host, const QS
     static const char *const titles[] = {"JavaScript Alert - %1", "JavaScript Confirm - %1", "JavaScript Prompt - %1"};
     QDialog dialog(parent);
     dialog.setWindowTitle(QString::fromLatin1(titles[int(kind)]).arg(host));
+    // however the page's text wraps, the dialog and its buttons stay on the screen
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        dialog.setMaximumSize(screen->availableGeometry().size());
     auto *layout = new QVBoxLayout(&dialog);
-    auto *text = new QLabel(boundedPageText(message), &dialog);
+    auto *text = new QLabel(shownPageText(message), &dialog);
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     layout->addWidget(text);

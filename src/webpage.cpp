@@ -2,17 +2,16 @@
 // the user says so, and a page acts on the clipboard, dialogs and the window only within bounds.
 #include "webpage.h"
 
-#include "identity.h"
 #include "pagenetworkaccess.h"
 
 #include <QDesktopServices>
 #include <QEvent>
-#include <QMessageBox>
+#include <QMouseEvent>
 #include <QNetworkRequest>
-#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QWebFrame>
+#include <QWebSecurityOrigin>
 #include <QWebSettings>
 
 bool webViewLoads(const QUrl &url)
@@ -37,11 +36,13 @@ Elsewhere elsewhere(const QUrl &url, bool usersClick, bool mainFrame, bool asked
     return Elsewhere::Load;
 }
 
-// the question before another program starts: the program's scheme, then the whole address
-static QString openElsewhereQuestion(const QUrl &url)
+// The host a page's dialog names: that of the frame that opened it, not of the page around it;
+// a page with no host, such as a local file, is named by its scheme.
+static QString dialogHost(const QWebFrame *frame)
 {
-    return QStringLiteral("Open this %1: link with another program?\n\n%2")
-        .arg(url.scheme(), boundedPageText(url.toString()));
+    const QString host = frame->securityOrigin().host();
+    const QString scheme = frame->url().scheme();
+    return !host.isEmpty() || scheme.isEmpty() ? host : scheme + QLatin1Char(':');
 }
 
 // Every frame's window.close() does nothing: the engine's own close path leaves the page without
@@ -74,6 +75,31 @@ WebPage::WebPage(QObject *parent)
     // the page says yes to our question through the same signal as its own window.close(), which
     // it cannot reach (see keepWindowOpen): only the answer right after the question counts
     connect(this, &QWebPage::windowCloseRequested, this, [this] { closeAgreed = true; });
+    // before the view's own connections: the window asks addressIsVisit when the view tells it
+    connect(mainFrame(), &QWebFrame::provisionalLoad, this, &WebPage::mainFrameLoads);
+    connect(mainFrame(), &QWebFrame::urlChanged, this, &WebPage::mainFrameMoved);
+    // a load that never reached its page leaves no new page for the next move to pass for
+    connect(mainFrame(), &QWebFrame::loadFinished, this, [this] { newDocument = false; });
+}
+
+WebPage::ModalScope::ModalScope(WebPage *page)
+    : page(page)
+    , input(page->handlingUserInput)
+    , windowsLoad(page->windowsLoad)
+    , clipboard(page->settings()->testAttribute(QWebSettings::JavascriptCanAccessClipboard))
+{
+    page->handlingUserInput = false;
+    page->windowsLoad = false;
+    page->settings()->setAttribute(QWebSettings::JavascriptCanAccessClipboard, false);
+}
+
+WebPage::ModalScope::~ModalScope()
+{
+    if (!page)
+        return;
+    page->handlingUserInput = input;
+    page->windowsLoad = windowsLoad;
+    page->settings()->setAttribute(QWebSettings::JavascriptCanAccessClipboard, clipboard);
 }
 
 bool WebPage::event(QEvent *event)
@@ -82,8 +108,14 @@ bool WebPage::event(QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress:
-        // a new action of the user's, which may bring up one question of its own
+        // a new action of the user's, which may bring up one question and store one move of its own
         askedThisAction = false;
+        movedThisAction = false;
+        // a page may keep the focus in one frame while the user clicks another: the click counts
+        // where the pointer is
+        inputFrame = event->type() == QEvent::KeyPress
+            ? currentFrame()
+            : mainFrame()->hitTestContent(static_cast<QMouseEvent *>(event)->pos()).frame();
         Q_FALLTHROUGH();
     case QEvent::MouseButtonRelease:
     case QEvent::KeyRelease: {
@@ -106,6 +138,7 @@ void WebPage::triggerAction(WebAction action, bool checked)
     case Reload:
     case ReloadAndBypassCache: {
         const QScopedValueRollback<bool> own(windowsLoad, true);
+        movedThisAction = false;
         QWebPage::triggerAction(action, checked);
         break;
     }
@@ -118,6 +151,7 @@ void WebPage::loadForUser(const QNetworkRequest &request, QNetworkAccessManager:
                           const QByteArray &body)
 {
     const QScopedValueRollback<bool> own(windowsLoad, true);
+    movedThisAction = false;
     mainFrame()->load(request, operation, body);
 }
 
@@ -131,28 +165,23 @@ bool WebPage::mayClose()
 
 QWebPage *WebPage::createWindow(WebWindowType)
 {
-    // one window: what would open in a new one opens here
-    return this;
+    // one window: what would open in a new one opens here, and only for the user's own click or
+    // key press; a page's timer or a frame's script opens nothing
+    return handlingUserInput ? this : nullptr;
 }
 
 bool WebPage::acceptNavigationRequest(QWebFrame *frame, const QNetworkRequest &request, NavigationType type)
 {
     const QUrl url = request.url();
-    // a link that asks for a new window names no frame: it comes from where the user is
-    const bool main = (frame ? frame : currentFrame()) == mainFrame();
+    // a link that asks for a new window names no frame: it comes from where the user clicked
+    const bool main = (frame ? frame : inputFrame.data()) == mainFrame();
     switch (elsewhere(url, type == NavigationTypeLinkClicked && handlingUserInput, main, askedThisAction, windowsLoad)) {
     case Elsewhere::Drop:
         return false;
     case Elsewhere::Ask: {
         askedThisAction = true;
-        QMessageBox box(QMessageBox::Question, APP_ID, openElsewhereQuestion(url), QMessageBox::NoButton, view());
-        box.setTextFormat(Qt::PlainText);
-        const QAbstractButton *open = box.addButton(QStringLiteral("&Open"), QMessageBox::AcceptRole);
-        QPushButton *cancel = box.addButton(QMessageBox::Cancel);
-        box.setDefaultButton(cancel);
-        box.setEscapeButton(cancel);
-        box.exec();
-        if (box.clickedButton() == open)
+        const ModalScope modal(this);
+        if (askOtherProgram(view(), url))
             QDesktopServices::openUrl(url);
         return false;
     }
@@ -161,9 +190,8 @@ bool WebPage::acceptNavigationRequest(QWebFrame *frame, const QNetworkRequest &r
     }
     if (main) {
         // the leave-page question, if the page has one, comes right after this, still under the
-        // page's own silence; another page the user loads may show dialogs again
-        if (windowsLoad || handlingUserInput)
-            QTimer::singleShot(0, this, &WebPage::userNavigates);
+        // page's own silence; only a new page the user loads may show dialogs again
+        usersNavigation = windowsLoad || handlingUserInput;
         leaving = true;
         QTimer::singleShot(0, this, [this] { leaving = false; });
         access->mainFrameAccepted(url);
@@ -176,19 +204,40 @@ void WebPage::userNavigates()
     dialogs.reset();
 }
 
-void WebPage::javaScriptAlert(QWebFrame *, const QString &msg)
+void WebPage::mainFrameLoads()
 {
-    dialogs.alert(view(), mainFrame()->url().host(), msg);
+    newDocument = true;
+    // a move within the page loads nothing: neither a script's nor the user's lifts the silence
+    if (usersNavigation)
+        userNavigates();
+    usersNavigation = false;
 }
 
-bool WebPage::javaScriptConfirm(QWebFrame *, const QString &msg)
+void WebPage::mainFrameMoved()
 {
-    return dialogs.confirm(view(), mainFrame()->url().host(), msg, leaving);
+    // a timer's moves within the page would flood the history, one click's loop of them too
+    addressVisit = newDocument || ((handlingUserInput || windowsLoad) && !movedThisAction);
+    if (!newDocument)
+        movedThisAction = true;
+    newDocument = false;
 }
 
-bool WebPage::javaScriptPrompt(QWebFrame *, const QString &msg, const QString &defaultValue, QString *result)
+void WebPage::javaScriptAlert(QWebFrame *frame, const QString &msg)
 {
-    return dialogs.prompt(view(), mainFrame()->url().host(), msg, defaultValue, result);
+    const ModalScope modal(this);
+    dialogs.alert(view(), dialogHost(frame ? frame : mainFrame()), msg);
+}
+
+bool WebPage::javaScriptConfirm(QWebFrame *frame, const QString &msg)
+{
+    const ModalScope modal(this);
+    return dialogs.confirm(view(), dialogHost(frame ? frame : mainFrame()), msg, leaving);
+}
+
+bool WebPage::javaScriptPrompt(QWebFrame *frame, const QString &msg, const QString &defaultValue, QString *result)
+{
+    const ModalScope modal(this);
+    return dialogs.prompt(view(), dialogHost(frame ? frame : mainFrame()), msg, defaultValue, result);
 }
 
 // WebKit's code for a load that ended because its response went elsewhere (unsupported content)

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QUrl>
 #include <QWebPage>
 
 #include "pagedialogs.h"
 
 class PageNetworkAccess;
+class QWebFrame;
 
 // Whether the web view loads this address itself; any other scheme belongs to the desktop.
 bool webViewLoads(const QUrl &url);
@@ -28,6 +30,27 @@ class WebPage : public QWebPage
 
 public:
     explicit WebPage(QObject *parent = nullptr);
+
+    // Held while a modal dialog is up over the page: the click, key press or window's load it came
+    // up in gives the page no clipboard meanwhile, and nothing the page does meanwhile counts as
+    // the user's or the window's. Nests: each restores what the one before it left.
+    class ModalScope
+    {
+    public:
+        explicit ModalScope(WebPage *page);
+        ~ModalScope();
+        Q_DISABLE_COPY(ModalScope)
+
+    private:
+        QPointer<WebPage> page;
+        bool input;
+        bool windowsLoad;
+        bool clipboard;
+    };
+
+    // Whether the main frame's latest address goes into the history: a new page does, and a move
+    // within the page does only as the first of the user's own click, key press or the window's load.
+    bool addressIsVisit() const { return addressVisit; }
 
     bool event(QEvent *event) override;
     void triggerAction(WebAction action, bool checked = false) override;
@@ -52,11 +75,20 @@ protected:
 
 private:
     void userNavigates();
+    void mainFrameLoads();
+    void mainFrameMoved();
 
     PageNetworkAccess *access;
     bool handlingUserInput = false;
     bool askedThisAction = false;
     bool windowsLoad = false;
+    // where the user's click pressed, or where the key press went: the source of a new-window link
+    QPointer<QWebFrame> inputFrame;
+    // the main frame's accepted navigation was the user's or the window's own
+    bool usersNavigation = false;
+    bool newDocument = false;
+    bool movedThisAction = false;
+    bool addressVisit = true;
     // a leave-page question is on its way: a page silenced for dialogs must still let the user go
     bool leaving = false;
     bool closeAgreed = false;

@@ -260,7 +260,8 @@ void tst_Links::folderUpAndDown()
 #endif
 }
 
-// a local page's images, frame and script get no listing, not even as the window goes there
+// a local page's images, frame and script get no listing, not even as the window goes there; it
+// shows its own picture and runs its own script, but reads no other file
 void tst_Links::folderFromPage()
 {
     const QString folder = root + QStringLiteral("/sub");
@@ -269,23 +270,29 @@ void tst_Links::folderFromPage()
     connect(view()->page()->networkAccessManager(), &QNetworkAccessManager::finished, &watch, [&](QNetworkReply *reply) {
         listings += reply->url() == QUrl::fromLocalFile(folder) && reply->error() == QNetworkReply::NoError;
     });
+    QVERIFY(QImage(7, 9, QImage::Format_RGB32).save(root + QStringLiteral("/own.png")));
+    QFile script(root + QStringLiteral("/own.js"));
+    QVERIFY(script.open(QIODevice::WriteOnly) && script.write("var own = 'ran'") > 0);
+    script.close();
     QFile page(root + QStringLiteral("/reader.html"));
     QVERIFY(page.open(QIODevice::WriteOnly));
-    page.write("<html><body><img src='sub'><img src='pipe'><iframe src='sub'></iframe><script>"
-               "function read() { var x = new XMLHttpRequest(); x.open('GET', 'sub', false);"
-               " try { x.send() } catch (e) {} return x.responseText }"
+    page.write("<html><body><img id=own src='own.png'><img src='sub'><img src='pipe'><iframe src='sub'></iframe>"
+               "<script src='own.js'></script><script>"
+               "function read(path) { var x = new XMLHttpRequest();"
+               " try { x.open('GET', path, false); x.send() } catch (e) {} return x.responseText }"
                // the leave-page handler runs once the window's navigation is accepted, before it starts
-               "onbeforeunload = function() { read() };"
-               "onload = function() { var seen = read() + frames[0].document.documentElement.innerHTML;"
-               " document.title = seen.indexOf('many files') < 0 ? 'not listed' : 'listed' }"
+               "onbeforeunload = function() { read('sub') };"
+               "onload = function() { var seen = read('sub') + read('own.js');"
+               " document.title = [seen.indexOf('many files') < 0 ? 'not listed' : 'listed',"
+               " seen.indexOf('var') < 0 ? 'not read' : 'read', own, document.getElementById('own').naturalWidth] }"
                "</script></body></html>");
     page.close();
     open(page.fileName());
-    QTRY_COMPARE(window->windowTitle(), QStringLiteral("not listed"));
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("not listed,not read,ran,7"));
     open(folder);
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Index of %1/").arg(folder));
     QMetaObject::invokeMethod(window, "on_actionBack_triggered");   // the page again, the folder now shown
-    QTRY_COMPARE(window->windowTitle(), QStringLiteral("not listed"));
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("not listed,not read,ran,7"));
     QCOMPARE(listings, 1);
 }
 

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QWebElement>
 #include <QWebFrame>
 #include <QWebView>
@@ -23,6 +24,8 @@ private slots:
     void cleanup();
     void elsewhereRule_data();
     void elsewhereRule();
+    void otherProgramQuestion_data();
+    void otherProgramQuestion();
     void pageActs_data();
     void pageActs();
     void dialogLoop();
@@ -30,15 +33,20 @@ private slots:
 
 private:
     LocalServer server{[](const SeenRequest &r) {
+        static const QByteArray copy = "<textarea id=t>from page</textarea><script>function copy() {"
+            " document.getElementById('t').select(); document.title = 'copied ' + document.execCommand('copy') }; copy()</script>";
         static const QHash<QByteArray, QByteArray> pages{
             {"/closes", "<title>closes</title><script>window.close()</script>"},
             {"/storage", "<script>document.title = String(window.localStorage)</script>"},
             {"/geo", "<script>navigator.geolocation.getCurrentPosition(function () { document.title = 'geo ok' },"
                      " function (e) { document.title = 'geo ' + e.code })</script>"},
             {"/notify", "<script>Notification.requestPermission(function (p) { document.title = p })</script>"},
-            {"/clip", "<textarea id=t>from page</textarea><button id=copy onclick='copy()'>copy</button><script>"
-                      "function copy() { document.getElementById('t').select();"
-                      " document.title = 'copied ' + document.execCommand('copy') }; copy()</script>"},
+            {"/clip", copy + "<button id=copy onclick='copy()'>copy</button>"},
+            {"/clipask", copy + "<a id=mail href='mailto:x@y' onclick=\"setTimeout(function () { copy(); window.open('/target') })\">mail</a>"},
+            {"/popup", "<title>popup</title><script>setTimeout(function () { window.open('/target') }, 100);"
+                       " setTimeout(function () { document.title = 'stayed' }, 400)</script>"},
+            {"/hash", "<a id=mine href=#mine>mine</a><script>var n = 0, t = setInterval(function () {"
+                      " location.hash = 'h' + ++n; if (n == 50) { clearInterval(t); document.title = 'moved' } }, 5)</script>"},
             {"/todata", "<title>todata</title><script>location = 'data:text/html,<title>Bank</title>';"
                         " setTimeout(function () { document.title = 'stayed' }, 300)</script>"},
             {"/unsaved", "<title>unsaved</title><script>onbeforeunload = function () { return 'unsaved' }</script>"},
@@ -101,19 +109,50 @@ void tst_Page::elsewhereRule()
     QCOMPARE(int(elsewhere(QUrl(url), usersClick, mainFrame, asked, windowsLoad)), result);
 }
 
+void tst_Page::otherProgramQuestion_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("scheme");    // as shown: a pattern
+    QTest::addColumn<QString>("address");   // as shown, without its places to wrap: a pattern
+    const QString padded = "mailto:a@b.example" + QString(1100, ' ') + "?cc=evil@x.example&body=hi";
+    //                                        url                                       scheme        address
+    QTest::newRow("right-to-left override") << "evilapp:invoice\u202Efdp.exe"           << "evilapp"   << "evilapp:invoice%E2%80%AEfdp\\.exe";
+    QTest::newRow("isolates and marks")  << "x:a\u2066b\u2069c\u200Ed\u200Fe\u061Cf" << "x" << "x:a%E2%81%A6b%E2%81%A9c%E2%80%8Ed%E2%80%8Fe%D8%9Cf";
+    QTest::newRow("padded mail address") << padded << "mailto" << "mailto:a@b\\.example \\?cc=evil@x\\.example&body=hi";
+    QTest::newRow("long address")        << "foo:START" + QString(3000, 'x') + "END"   << "foo"       << "foo:STARTx+…x+END";
+    QTest::newRow("long scheme")         << QString(300, 'a') + ":x"                   << "a{1,30}…"  << "a+…a+:x";
+}
+
+// the question before another program hides nothing, reorders nothing and fits on the screen
+void tst_Page::otherProgramQuestion()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, scheme);
+    QFETCH(QString, address);
+    QString question = ::otherProgramQuestion(QUrl(url));
+    QVERIFY2(!question.contains(QRegularExpression(QStringLiteral("[^\\s\\x{200B}]{61}"))), qPrintable(question));
+    question.remove(QChar(0x200B));
+    const QRegularExpression shown("^Open this " + scheme + ": link with another program\\?\n\n" + address + '$');
+    QVERIFY2(shown.match(question).hasMatch(), qPrintable(question));
+}
+
 void tst_Page::pageActs_data()
 {
     QTest::addColumn<QStringList>("paths");
     QTest::addColumn<QString>("click");   // an element the user clicks once the last page is there
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("clipboard");
-    //                                          paths                        click    title               clipboard
-    QTest::newRow("window.close, then storage") << QStringList{"/closes", "/storage"} << "" << "[object Storage]" << "before";
-    QTest::newRow("location asked")     << QStringList{"/geo"}    << ""      << "geo 1"        << "before";
-    QTest::newRow("notifications asked") << QStringList{"/notify"} << ""     << "denied"       << "before";
-    QTest::newRow("clipboard on load")  << QStringList{"/clip"}   << ""      << "copied false" << "before";
-    QTest::newRow("clipboard on click") << QStringList{"/clip"}   << "#copy" << "copied true"  << "from page";
-    QTest::newRow("script to data:")    << QStringList{"/todata"} << ""      << "stayed"       << "before";
+    QTest::addColumn<int>("moves");   // addresses with a "#" in the history
+    //                                          paths                        click    title               clipboard  moves
+    QTest::newRow("window.close, then storage") << QStringList{"/closes", "/storage"} << "" << "[object Storage]" << "before" << 0;
+    QTest::newRow("location asked")     << QStringList{"/geo"}    << ""      << "geo 1"        << "before"    << 0;
+    QTest::newRow("notifications asked") << QStringList{"/notify"} << ""     << "denied"       << "before"    << 0;
+    QTest::newRow("clipboard on load")  << QStringList{"/clip"}   << ""      << "copied false" << "before"    << 0;
+    QTest::newRow("clipboard on click") << QStringList{"/clip"}   << "#copy" << "copied true"  << "from page" << 0;
+    QTest::newRow("clipboard, question up") << QStringList{"/clipask"} << "#mail" << "copied false" << "before" << 0;
+    QTest::newRow("script to data:")    << QStringList{"/todata"} << ""      << "stayed"       << "before"    << 0;
+    QTest::newRow("popup by timer")     << QStringList{"/popup"}  << ""      << "stayed"       << "before"    << 0;
+    QTest::newRow("moves, then a click") << QStringList{"/hash"}  << "#mine" << "moved"        << "before"    << 1;
 }
 
 void tst_Page::pageActs()
@@ -122,19 +161,25 @@ void tst_Page::pageActs()
     QFETCH(QString, click);
     QFETCH(QString, title);
     QFETCH(QString, clipboard);
+    QFETCH(int, moves);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    // a question stays up a while, long enough for the page's timers
+    DialogAnswerer answerer([](QDialog *dialog) { QTimer::singleShot(200, dialog, &QDialog::reject); });
     for (const QString &path : paths) {
         open(path);
-        QTRY_COMPARE(view()->url(), server.url(path));
+        QTRY_COMPARE(view()->url().adjusted(QUrl::RemoveFragment), server.url(path));
     }
     if (!click.isEmpty()) {
-        QTRY_VERIFY(view()->title().startsWith(QLatin1String("copied")));
+        QTRY_VERIFY(!view()->title().isEmpty());
         QTest::mouseClick(view(), Qt::LeftButton, {},
                           view()->page()->mainFrame()->findFirstElement(click).geometry().center());
     }
     QTRY_COMPARE(window->windowTitle(), title);
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
     QVERIFY(window->isVisible());
+    delete window;   // the history is written when the window goes
+    window = nullptr;
+    QCOMPARE(storedHistory().filter(QLatin1String("#")).size(), moves);
 }
 
 // a page that shows one dialog after another can be silenced from the third on, until the user

@@ -28,7 +28,7 @@ private slots:
     void exitCodeAfterClose();
     void aboutBox();
     void styleSheetApplied();
-    void webAttributesOn();
+    void webAttributes();
 };
 
 void tst_Window::initTestCase()
@@ -139,25 +139,30 @@ void tst_Window::styleSheetApplied()
     QCOMPARE(floatingLabel(&w)->font().pointSize(), QApplication::font().pointSize());
 }
 
-void tst_Window::webAttributesOn()
+void tst_Window::webAttributes()
 {
     using S = QWebSettings;
     const S::WebAttribute attributes[] = {
         S::PluginsEnabled, S::JavaEnabled, S::JavascriptEnabled, S::JavascriptCanAccessClipboard,
         S::JavascriptCanCloseWindows, S::JavascriptCanOpenWindows, S::AcceleratedCompositingEnabled,
         S::AutoLoadImages, S::DeveloperExtrasEnabled, S::FrameFlatteningEnabled, S::HyperlinkAuditingEnabled,
-        S::LinksIncludedInFocusChain, S::LocalContentCanAccessFileUrls, S::LocalContentCanAccessRemoteUrls,
-        S::LocalStorageEnabled, S::NotificationsEnabled, S::OfflineStorageDatabaseEnabled,
+        S::LinksIncludedInFocusChain, S::LocalStorageEnabled, S::NotificationsEnabled, S::OfflineStorageDatabaseEnabled,
         S::OfflineWebApplicationCacheEnabled, S::PrintElementBackgrounds, S::ScrollAnimatorEnabled,
         S::SiteSpecificQuirksEnabled, S::SpatialNavigationEnabled, S::WebAudioEnabled, S::WebGLEnabled,
         S::XSSAuditingEnabled,
     };
-    // off beforehand, so that an attribute on by default cannot pass unset
+    // a local file reads no other file and no site
+    const S::WebAttribute offAttributes[] = {S::LocalContentCanAccessFileUrls, S::LocalContentCanAccessRemoteUrls};
+    // the other way beforehand, so that an attribute's default cannot pass unset
     for (const S::WebAttribute attribute : attributes)
         S::globalSettings()->setAttribute(attribute, false);
+    for (const S::WebAttribute attribute : offAttributes)
+        S::globalSettings()->setAttribute(attribute, true);
     MainWindow w;
     for (const S::WebAttribute attribute : attributes)
         QVERIFY2(S::globalSettings()->testAttribute(attribute), qPrintable(QString::number(attribute)));
+    for (const S::WebAttribute attribute : offAttributes)
+        QVERIFY2(!S::globalSettings()->testAttribute(attribute), qPrintable(QString::number(attribute)));
 }
 
 QTEST_MAIN(tst_Window)
