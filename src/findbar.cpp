@@ -61,19 +61,16 @@ void FindBar::findTyped()
         return;
     }
     page->findText(text(), QWebPage::HighlightAllOccurrences);
-    QWebPage::FindFlags flags = QWebPage::FindWrapsAroundDocument;
-    if (onMatch && !page->selectedText().isEmpty()) {
-        // a longer text stays on the match it grew from
-        flags |= QWebPage::FindBeginsInSelection;
-    } else {
-        // the search goes on from the selection: a caret at the top left of what is shown makes
-        // the first match there the first found (a page without scripts is searched from its start)
+    // the engine searches on from the selection, so a longer text stays on the match it grew from;
+    // a new search gets a caret at the top left of what is shown, and the first match from there
+    // is found (a page with scripts off is searched from its start)
+    if (!onMatch || page->selectedText().isEmpty()) {
         page->findText(QString());
         page->mainFrame()->evaluateJavaScript(QStringLiteral(
             "(function () { var r = document.caretRangeFromPoint(0, 0); if (r) {"
             " var s = getSelection(); s.removeAllRanges(); s.addRange(r); } })()"));
     }
-    onMatch = page->findText(text(), flags);
+    onMatch = page->findText(text(), QWebPage::FindWrapsAroundDocument);
     showFound(onMatch);
 }
 
