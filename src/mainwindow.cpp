@@ -199,8 +199,9 @@ bool MainWindow::addressStripPinned() const
 // What a drop on the address field puts there: the first link, else the text on one line.
 static QString droppedAddress(const QMimeData *data)
 {
-    if (data->hasUrls() && !data->urls().isEmpty())
-        return shownAddress(data->urls().first());
+    const QList<QUrl> urls = data->urls();
+    if (!urls.isEmpty())
+        return shownAddress(urls.constFirst());
     return data->text().simplified();
 }
 
