@@ -3,6 +3,7 @@
 #include "ui_mainwindow.h"
 
 #include "address.h"
+#include "findbar.h"
 #include "history.h"
 #include "historythread.h"
 #include "identity.h"
@@ -20,11 +21,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QResizeEvent>
 #include <QSettings>
+#include <QShortcut>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QWebFrame>
@@ -90,6 +93,18 @@ MainWindow::MainWindow(QWidget *parent)
     ui->menuBar->hide();
     ui->statusBar->hide();
 
+    // the keys other browsers have, besides the one the menu shows; Reload shows none, and an
+    // action without one would leave its further keys behind when it goes: they get their own
+    ui->actionZoom_In->setShortcuts({ui->actionZoom_In->shortcut(), QKeySequence(QStringLiteral("Ctrl++"))});
+    for (const QString &key : {QStringLiteral("F5"), QStringLiteral("Ctrl+R")})
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, ui->actionReload, &QAction::trigger);
+
+    // a thin strip under the address strip, kept in the form's order of children
+    findBar = new FindBar(webPage, ui->centralWidget);
+    ui->verticalLayout->insertWidget(1, findBar);
+    findBar->stackUnder(ui->widgetGetPostForm);
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, findBar, &FindBar::open);
+
     qApp->installEventFilter(this);
     ui->webView->installEventFilter(this);
     ui->addressBar->installEventFilter(this);
@@ -120,15 +135,18 @@ MainWindow::MainWindow(QWidget *parent)
     loadingLabel->setStyleSheet(QStringLiteral("color: white; background-color: orange; padding: 5px;"));
     // it floats over the page's top right corner, where pages put their own buttons: clicks go through
     loadingLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // a load's label stays until its loadFinished; one shown while nothing loads (a move within
-    // the page or a script renames it) would wait for a "Done." that never comes: it goes by itself
-    idleHideTimer = new QTimer(this);
-    idleHideTimer->setSingleShot(true);
-    idleHideTimer->setInterval(1000);
-    connect(idleHideTimer, &QTimer::timeout, loadingLabel, &QLabel::hide);
-    connect(ui->webView, &QWebView::loadStarted, this, [this] {
+    // the label goes 1000 ms after "Done.", and after a show while nothing loads (a move within
+    // the page), which no "Done." would end; a load keeps it up until the load ends
+    labelHideTimer = new QTimer(this);
+    labelHideTimer->setSingleShot(true);
+    labelHideTimer->setInterval(1000);
+    connect(labelHideTimer, &QTimer::timeout, loadingLabel, &QLabel::hide);
+    // the page's own load, whoever started it (a link, a form, Back): not a frame's own load, and
+    // not a media element's stream
+    connect(webPage->mainFrame(), &QWebFrame::loadStarted, this, [this] {
         pageLoading = true;
-        idleHideTimer->stop();
+        showLoading();
+        findBar->end();
     });
 
     setWindowTitle(APP_TITLE);
@@ -180,6 +198,15 @@ bool MainWindow::addressStripPinned() const
     return ui->addressBar->hasFocus() || ui->pushButtonMainMenu->hasFocus() || ui->actionAddress_Bar->isChecked();
 }
 
+// What a drop on the address field puts there: the first link, else the text on one line.
+static QString droppedAddress(const QMimeData *data)
+{
+    const QList<QUrl> urls = data->urls();
+    if (!urls.isEmpty())
+        return shownAddress(urls.constFirst());
+    return data->text().simplified();
+}
+
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease
@@ -193,6 +220,23 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
 
+    // a drop replaces the address rather than landing inside it; nothing loads until Enter
+    if (watched == ui->addressBar
+        && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop)) {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QString dropped = droppedAddress(drop->mimeData());
+        if (dropped.isEmpty())
+            return false;
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        if (event->type() == QEvent::Drop) {
+            ui->addressBar->setText(dropped);
+            ui->addressBar->selectAll();
+            ui->addressBar->setFocus(Qt::OtherFocusReason);
+        }
+        return true;
+    }
+
     switch (event->type()) {
     case QEvent::Wheel:
         wheelEvent(static_cast<QWheelEvent *>(event));
@@ -204,9 +248,17 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             ui->widgetAddressBar->setVisible(addressStripPinned());
         return false;
     case QEvent::KeyPress:
+        // the find field's keys are its own: typing a search shows no strip, its Escape closes it
+        if (watched == findBar)
+            return false;
         if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape) {
             ui->widgetAddressBar->setVisible(true);
         } else {
+            // what was typed, or the address of a load that stops now, gives way to the page shown
+            if (ui->addressBar->hasFocus() || pageLoading) {
+                const QUrl shown = ui->webView->url();
+                ui->addressBar->setText(shown == QUrl(QStringLiteral("about:blank")) ? QString() : shownAddress(shown));
+            }
             ui->widgetAddressBar->setVisible(addressStripPinned());
             ui->webView->setFocus(Qt::OtherFocusReason);
             ui->webView->stop();
@@ -330,7 +382,9 @@ void MainWindow::on_webView_titleChanged(const QString &)
     // the blank start page has no title: the window keeps the browser's own
     if (!(title.isEmpty() && ui->webView->url() == QUrl(QStringLiteral("about:blank"))))
         setWindowTitle(title);
-    showLoading();
+    // a new title is no load: a player that puts its time in the title would keep the label up
+    if (pageLoading)
+        showLoading();
 }
 
 void MainWindow::on_actionGo_to_triggered()
@@ -453,15 +507,17 @@ void MainWindow::showLoading(QString msg)
 void MainWindow::showLabel()
 {
     loadingLabel->show();
-    // no load to end with "Done.": it goes by itself
-    if (!pageLoading)
-        idleHideTimer->start();
+    // no load to end with "Done.": it goes by itself; a load keeps it, whatever hide was due
+    if (pageLoading)
+        labelHideTimer->stop();
+    else
+        labelHideTimer->start();
 }
 
 void MainWindow::hideLoading(QString msg)
 {
     loadingLabel->setText(msg.isEmpty() ? QStringLiteral("Done.") : msg);
-    QTimer::singleShot(1000, loadingLabel, &QLabel::hide);
+    labelHideTimer->start();
 }
 
 void MainWindow::on_actionZoom_Normal_triggered()

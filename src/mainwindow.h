@@ -8,6 +8,7 @@
 #include <QNetworkRequest>
 #include <QSqlDatabase>
 
+class FindBar;
 class HistoryThread;
 class QCompleter;
 class QLabel;
@@ -81,12 +82,13 @@ private:
     int zoom = 0;
     QString settingsFile;
     QLabel *loadingLabel = nullptr;
-    QTimer *idleHideTimer = nullptr;
-    bool pageLoading = false;   // between the view's loadStarted and loadFinished
+    QTimer *labelHideTimer = nullptr;
+    bool pageLoading = false;   // between the main frame's loadStarted and the view's loadFinished
     QCompleter *completer = nullptr;
     QStandardItemModel *completerModel = nullptr;
     QSqlDatabase db;
     HistoryThread *historyThread = nullptr;
     WebPage *webPage = nullptr;   // the view's page, ours
+    FindBar *findBar = nullptr;
     bool historyCleared = false;
 };

@@ -149,19 +149,23 @@ void tst_AddressStrip::escape()
     QVERIFY(silent.listen(QHostAddress::LocalHost));
     routeProxyTo(silent.serverPort());
     QSignalSpy finished(view(), &QWebView::loadFinished);
+    view()->setHtml(QString(), QUrl(QStringLiteral("http://me:secret@example.org/shown")));
+    QTRY_COMPARE(finished.count(), 1);
     view()->load(QUrl(QStringLiteral("http://example.com/")));
     QTRY_VERIFY(silent.hasPendingConnections());
     pin()->setChecked(pinned);
     strip()->show();
     address()->setFocus();
     QTRY_VERIFY(address()->hasFocus());
+    QTest::keyClicks(address(), QStringLiteral("half typed"));
     QTest::keyClick(address(), Qt::Key_Escape);
+    QCOMPARE(address()->text(), QStringLiteral("http://me@example.org/shown"));   // the page shown, as the field shows it
     // the update check must not wait on the silent server too
     routeProxyTo(refusedPort());
     QCOMPARE(strip()->isVisible(), visible);
     QVERIFY(view()->hasFocus());
-    QTRY_COMPARE(finished.count(), 1);
-    QCOMPARE(finished.first().first().toBool(), false);
+    QTRY_COMPARE(finished.count(), 2);
+    QCOMPARE(finished.last().first().toBool(), false);
 }
 
 // a right click on the page opens the menu where the pointer is

@@ -94,7 +94,7 @@ void tst_Form::childOrder_data()
     QTest::addColumn<QString>("parentName");
     QTest::addColumn<QStringList>("children");
     QTest::newRow("centralWidget") << "centralWidget"
-        << QStringList{"verticalLayout", "widgetAddressBar", "widgetGetPostForm", "webView"};
+        << QStringList{"verticalLayout", "widgetAddressBar", "findBar", "widgetGetPostForm", "webView"};
     QTest::newRow("widgetAddressBar") << "widgetAddressBar"
         << QStringList{"horizontalLayout", "pushButtonBack", "pushButtonForward", "addressBar", "pushButtonMainMenu"};
     QTest::newRow("widgetGetPostForm") << "widgetGetPostForm"

@@ -25,6 +25,7 @@ private slots:
     void backAndForward();
     void failedLoadEndsDone();
     void pageChangesLater();
+    void findInPage();
 
 private:
     LocalServer server{[](const SeenRequest &r) {
@@ -106,7 +107,10 @@ void tst_Navigation::labelTexts()
 void tst_Navigation::labelTimedHide()
 {
     QLabel *label = floatingLabel(window);
-    QTRY_VERIFY(label->isHidden());   // the start page's own "Done."
+    QSignalSpy finished(view(), &QWebView::loadFinished);
+    view()->setHtml(QStringLiteral("<a href='%1' style='display: block; height: 100%'>slow</a>").arg(server.url("/slow").toString()));
+    QTRY_COMPARE(finished.count(), 1);
+    QTRY_VERIFY(label->isHidden());   // that page's own "Done."
     QMetaObject::invokeMethod(window, "showLoading");   // while nothing loads: it goes by itself
     QTRY_VERIFY_WITH_TIMEOUT(label->isHidden(), 1500);
     QMetaObject::invokeMethod(window, "showLoading");
@@ -119,10 +123,11 @@ void tst_Navigation::labelTimedHide()
     QVERIFY(label->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(label->isHidden(), 1500);
     QCOMPARE(label->text(), QStringLiteral("Loading..."));
-    // a load keeps it until it ends, a slow one too, though the last show's own hide is due
+    // a clicked link shows it at once, and the load keeps it until it ends, though a hide is due
     bool shown = false;
-    QTimer::singleShot(1300, label, [&] { shown = label->isVisible(); });   // while the site takes its time
-    enter(server.url("/slow").toString());
+    QTimer::singleShot(1300, label, [&] { shown = label->isVisible() && label->text() == "Loading..."; });   // while the site takes its time
+    QMetaObject::invokeMethod(window, "hideLoading");
+    QTest::mouseClick(view(), Qt::LeftButton, {}, QPoint(10, 10));
     QTRY_VERIFY(shown);
 }
 
@@ -194,7 +199,11 @@ void tst_Navigation::pageChangesLater()
     const auto before = asked();
     window->findChild<QAction *>("actionReload")->trigger();
     QTRY_COMPARE(finished.count(), 2);
-    QCOMPARE(asked(), before + 1);
+    QTest::keyClick(view(), Qt::Key_F5);
+    QTRY_COMPARE(finished.count(), 3);
+    QTest::keyClick(view(), Qt::Key_R, Qt::ControlModifier);
+    QTRY_COMPARE(finished.count(), 4);
+    QCOMPARE(asked(), before + 3);
     QLabel *label = floatingLabel(window);
     QTest::qWait(1100);   // every "Done." has had its hide
     QVERIFY(label->isHidden());
@@ -206,8 +215,7 @@ void tst_Navigation::pageChangesLater()
     QTRY_VERIFY_WITH_TIMEOUT(label->isHidden(), 1500);   // nothing loads: it goes by itself
     view()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("document.title = 'Renamed'"));
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Renamed"));
-    QCOMPARE(label->text(), QStringLiteral("Loading..."));
-    QVERIFY(label->isVisible());
+    QVERIFY(label->isHidden());   // a title is no load: a player's running time in it leaves the label alone
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, label->geometry().center());   // through the label
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Signed in"));
 
@@ -215,6 +223,55 @@ void tst_Navigation::pageChangesLater()
     enter(server.url("/untitled").toString());
     QTRY_COMPARE(address()->text(), server.url("/untitled").toString());
     QTRY_COMPARE(window->windowTitle(), QString());
+}
+
+// Ctrl+F finds as one types, from the top of what is shown; Enter and Shift+Enter go round; Escape ends it
+void tst_Navigation::findInPage()
+{
+    QSignalSpy finished(view(), &QWebView::loadFinished);
+    view()->setHtml(QStringLiteral("<p id='a'>needle</p><p style='height: 3000px'></p><p id='b'>needle</p><p id='c'>needle</p>"));
+    QTRY_COMPARE(finished.count(), 1);
+    QWebFrame *frame = view()->page()->mainFrame();
+    frame->setScrollPosition(QPoint(0, 1500));   // the first needle is above what is shown
+    QTest::keyClick(view(), Qt::Key_F, Qt::ControlModifier);
+    auto *field = window->findChild<QLineEdit *>("findBar");
+    QVERIFY(field->hasFocus());
+    window->findChild<QAction *>("actionAddress_Bar")->setChecked(false);
+    const auto selected = [frame] { return frame->evaluateJavaScript("getSelection().anchorNode.parentNode.id").toString(); };
+    const auto marks = [this] {   // the page's yellow and orange marks
+        const QImage shot = view()->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                n += shot.pixelColor(x, y).red() > 200 && shot.pixelColor(x, y).blue() < 100;
+        return n;
+    };
+    const auto red = [field] { return field->grab().toImage().pixelColor(3, 3).green() < 100; };
+    QTest::keyClicks(field, "needle");
+    QCOMPARE(selected(), QStringLiteral("b"));
+    QVERIFY(QRect(frame->scrollPosition(), view()->size()).contains(frame->findFirstElement("#b").geometry()));
+    QVERIFY(marks() > 0);
+    QVERIFY(window->findChild<QWidget *>("widgetAddressBar")->isHidden());   // typing a search is not for the address
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(selected(), QStringLiteral("c"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(selected(), QStringLiteral("a"));
+    QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(selected(), QStringLiteral("c"));
+    QVERIFY(!red());
+    QTest::keyClicks(field, "x");
+    QVERIFY(red());
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QVERIFY(!red());
+    QTest::keyClick(field, Qt::Key_Escape);
+    QVERIFY(field->isHidden());
+    QVERIFY(view()->hasFocus());
+    QCOMPARE(marks(), 0);
+    // another page closes it
+    QTest::keyClick(view(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(field->isVisible());
+    view()->setHtml(QStringLiteral("<p>other</p>"));
+    QTRY_VERIFY(field->isHidden());
 }
 
 QTEST_MAIN(tst_Navigation)

@@ -42,6 +42,8 @@ void tst_Resources::styleSheetBytes()
         "\tfont-size: 12pt;\n"
         "}\n"
         "\n"
+        "QLineEdit#findBar {\n\tpadding: 5px 10px;\n\tfont-size: 12pt;\n}\n\n"
+        "QLineEdit#findBar[found=\"false\"] {\n\tbackground-color: #e04040;\n\tcolor: white;\n}\n\n"
         "QPlainTextEdit#plainTextEdit {\n"
         "\t/*padding: 10px;*/\n"
         "\tfont-size: 12pt;\n"
@@ -54,7 +56,7 @@ void tst_Resources::styleSheetBytes()
         "\tbackground-color: orange;\n"
         "}\n";
     QCOMPARE(resourceBytes(QStringLiteral(":/style.css")), expected);
-    QCOMPARE(expected.size(), 328);
+    QCOMPARE(expected.size(), 470);
 }
 
 void tst_Resources::iconImages()

@@ -62,6 +62,9 @@ void tst_Zoom::steps_data()
     QTest::newRow("ctrl wheel -120")        << QStringList{"roll 2", "ctrl -120"}           << 1.1;
     QTest::newRow("ctrl wheel -120 at 0")   << QStringList{"ctrl -120", "ctrl 120"}         << 1.1;
     QTest::newRow("wheel without ctrl")     << QStringList{"plain 120", "plain 240"}        << 1.0;
+    QTest::newRow("ctrl plus")              << QStringList{"key Ctrl++"}                    << 1.5;
+    QTest::newRow("ctrl keypad plus")       << QStringList{"key Ctrl+Num++"}                << 1.5;
+    QTest::newRow("ctrl keypad minus")      << QStringList{"in", "in", "key Ctrl+Num+-"}    << 1.5;
     QTest::newRow("huge level stays big")   << QStringList{"roll 2147483647", "in", "roll -2147483600"} << 5.7;
 }
 
@@ -82,7 +85,11 @@ void tst_Zoom::steps()
             w.findChild<QAction *>("actionZoom_Normal")->trigger();
         else if (parts[0] == QLatin1String("reset"))
             QVERIFY(QMetaObject::invokeMethod(&w, "resetZoom"));
-        else if (parts[0] == QLatin1String("roll"))
+        else if (parts[0] == QLatin1String("key")) {   // the keys reach the actions in a window in use
+            w.show();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QTest::keySequence(&w, QKeySequence(parts[1]));
+        } else if (parts[0] == QLatin1String("roll"))
             QVERIFY(QMetaObject::invokeMethod(&w, "rollZoom", Q_ARG(int, amount)));
         else {
             QWheelEvent event = wheel(amount, parts[0] == QLatin1String("ctrl") ? Qt::ControlModifier : Qt::NoModifier);
