@@ -19,19 +19,41 @@ PageNetworkAccess::PageNetworkAccess(QWebPage *page)
             [this] { navigation.start(mainFrame->requestedUrl()); });
     // the window showing the page, when there is one: the login sits over it
     const auto window = [page]() -> QWidget * { return page->view() ? page->view()->window() : nullptr; };
+    // a request nobody asks for ends with the server's own page, as after a Cancel
     connect(this, &QNetworkAccessManager::authenticationRequired, this,
-            [window](QNetworkReply *reply, QAuthenticator *authenticator) {
-                askForLogin(window(), reply->url().host(), false, authenticator);
+            [this, window](QNetworkReply *reply, QAuthenticator *authenticator) {
+                const QString host = reply->url().host();
+                if (mayAskForLogin(reply) && !askForLogin(window(), host, false, authenticator))
+                    loginCancelled.insert(host);
             });
+    // the proxy is the user's own, whoever's request it holds; only a Cancel keeps it quiet
     connect(this, &QNetworkAccessManager::proxyAuthenticationRequired, this,
-            [window](const QNetworkProxy &proxy, QAuthenticator *authenticator) {
-                askForLogin(window(), proxy.hostName(), true, authenticator);
+            [this, window](const QNetworkProxy &proxy, QAuthenticator *authenticator) {
+                if (!proxyLoginCancelled)
+                    proxyLoginCancelled = !askForLogin(window(), proxy.hostName(), true, authenticator);
             });
 }
 
 void PageNetworkAccess::mainFrameAccepted(const QUrl &url)
 {
     navigation.accept(url);
+    mainFrameTarget = url.adjusted(QUrl::RemoveFragment);
+}
+
+void PageNetworkAccess::userNavigates()
+{
+    loginCancelled.clear();
+    proxyLoginCancelled = false;
+}
+
+bool PageNetworkAccess::mayAskForLogin(const QNetworkReply *reply) const
+{
+    // a picture or a frame from another site must not ask in the page's name; the main frame's
+    // own load may, and the engine lets it go again to where a redirect points before it follows
+    const QUrl url = reply->url();
+    const bool navigation = reply->request().originatingObject() == mainFrame
+        && url.adjusted(QUrl::RemoveFragment) == mainFrameTarget;
+    return !loginCancelled.contains(url.host()) && (navigation || url.host() == mainFrame->url().host());
 }
 
 QNetworkReply *PageNetworkAccess::createRequest(Operation op, const QNetworkRequest &request,

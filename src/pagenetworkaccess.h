@@ -3,6 +3,7 @@
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSet>
 #include <QUrl>
 
 class QWebFrame;
@@ -35,15 +36,24 @@ public:
     explicit PageNetworkAccess(QWebPage *page);
 
     // The page let its main frame go to `url`: that load's own request is the one shown a
-    // folder's listing.
+    // folder's listing, and it may ask for a login; so may a redirect the engine follows.
     void mainFrameAccepted(const QUrl &url);
+
+    // The user loads another page: a host whose login was cancelled may ask again.
+    void userNavigates();
 
 protected:
     QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *outgoingData) override;
 
 private:
+    bool mayAskForLogin(const QNetworkReply *reply) const;
+
     OwnNavigation navigation;
     QWebFrame *mainFrame;   // the page's, as long as this lives
+    QUrl mainFrameTarget;   // where the main frame was last let go, without its fragment
+    // the user said no to their login on this page
+    QSet<QString> loginCancelled;
+    bool proxyLoginCancelled = false;
 };
 
 // A reply carrying a page made here; it reports itself from the event loop, as network

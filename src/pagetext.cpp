@@ -2,11 +2,19 @@
 #include "pagetext.h"
 
 #include <QFile>
+#include <QTextCodec>
 
 QString utf8UpToNul(const QByteArray &bytes)
 {
     const int nul = bytes.indexOf('\0');
     return QString::fromUtf8(bytes.constData(), nul < 0 ? bytes.size() : nul);
+}
+
+bool isUtf8(const QByteArray &bytes, bool cutAtEnd)
+{
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForMib(106)->toUnicode(bytes.constData(), bytes.size(), &state);
+    return state.invalidChars == 0 && (cutAtEnd || state.remainingChars == 0);
 }
 
 // Removes every "<" up to the nearest ">" after it; one pass, so a page full of

@@ -174,6 +174,7 @@ bool WebPage::acceptNavigationRequest(QWebFrame *frame, const QNetworkRequest &r
 void WebPage::userNavigates()
 {
     dialogs.reset();
+    access->userNavigates();
 }
 
 void WebPage::javaScriptAlert(QWebFrame *, const QString &msg)
