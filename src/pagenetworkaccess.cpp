@@ -3,13 +3,17 @@
 
 #include "directorylisting.h"
 #include "logindialog.h"
+#include "pagetext.h"
 
 #include <QAuthenticator>
+#include <QBuffer>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QNetworkProxy>
 #include <QTimer>
 #include <QWebFrame>
 #include <QWebPage>
+#include <memory>
 
 PageNetworkAccess::PageNetworkAccess(QWebPage *page)
     : QNetworkAccessManager(page)
@@ -77,7 +81,26 @@ QNetworkReply *PageNetworkAccess::createRequest(Operation op, const QNetworkRequ
     // a page's script, frame or image gets Qt's own error, so a local page cannot walk the disk
     if (ownNavigation && op == GetOperation && QFileInfo(path).isDir())
         return new GeneratedReply(request, directoryListing(path), this);
+    if (QNetworkReply *text = op == GetOperation ? localTextReply(request, path) : nullptr)
+        return text;
     return QNetworkAccessManager::createRequest(op, request, outgoingData);
+}
+
+QNetworkReply *PageNetworkAccess::localTextReply(const QNetworkRequest &request, const QString &path)
+{
+    // only text needs it, and a film is never read for it
+    const QString type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
+    if (!type.startsWith(QLatin1String("text/")))
+        return nullptr;
+    auto file = std::make_unique<QFile>(path);
+    // a file that cannot be read is left to Qt's own reply, which says why
+    if (!file->open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray head = file->read(LOCAL_TEXT_HEAD);
+    const QByteArray charset = localTextCharset(head, file->atEnd(), type == QLatin1String("text/html"));
+    if (charset.isEmpty() || !file->seek(0))
+        return nullptr;
+    return new GeneratedReply(request, file.release(), type.toLatin1() + "; charset=" + charset, this);
 }
 
 void OwnNavigation::accept(const QUrl &url)
@@ -105,18 +128,35 @@ bool OwnNavigation::spend(const QUrl &url)
     return own;
 }
 
-GeneratedReply::GeneratedReply(const QNetworkRequest &request, const QByteArray &html, QObject *parent)
-    : QNetworkReply(parent)
-    , content(html)
+// an open device holding `bytes`, for `parent` to keep
+static QIODevice *openBuffer(const QByteArray &bytes, QObject *parent)
 {
-    setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/html; charset=utf-8"));
-    setHeader(QNetworkRequest::ContentLengthHeader, content.size());
+    auto *buffer = new QBuffer(parent);
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    return buffer;
+}
+
+GeneratedReply::GeneratedReply(const QNetworkRequest &request, const QByteArray &html, QObject *parent)
+    : GeneratedReply(request, openBuffer(html, nullptr), QByteArrayLiteral("text/html; charset=utf-8"), parent)
+{
+}
+
+GeneratedReply::GeneratedReply(const QNetworkRequest &request, QIODevice *body, const QByteArray &contentType,
+                               QObject *parent)
+    : QNetworkReply(parent)
+    , body(body)
+{
+    body->setParent(this);
+    setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    setHeader(QNetworkRequest::ContentLengthHeader, body->size());
     start(QNetworkAccessManager::GetOperation, request);
 }
 
 GeneratedReply::GeneratedReply(QNetworkAccessManager::Operation op, const QNetworkRequest &request,
                                NetworkError failure, const QString &message, QObject *parent)
     : QNetworkReply(parent)
+    , body(openBuffer(QByteArray(), this))
 {
     setError(failure, message);
     start(op, request);
@@ -139,7 +179,7 @@ void GeneratedReply::deliver()
         emit errorOccurred(error());
     } else {
         emit metaDataChanged();
-        emit downloadProgress(content.size(), content.size());
+        emit downloadProgress(body->size(), body->size());
         emit readyRead();
     }
     setFinished(true);
@@ -150,8 +190,7 @@ void GeneratedReply::abort()
 {
     if (isFinished())
         return;
-    content.clear();
-    offset = 0;
+    body->close();
     setError(OperationCanceledError, QStringLiteral("Operation canceled"));
     setFinished(true);
     emit errorOccurred(OperationCanceledError);
@@ -160,7 +199,7 @@ void GeneratedReply::abort()
 
 qint64 GeneratedReply::bytesAvailable() const
 {
-    return content.size() - offset + QNetworkReply::bytesAvailable();
+    return body->bytesAvailable() + QNetworkReply::bytesAvailable();
 }
 
 bool GeneratedReply::isSequential() const
@@ -170,13 +209,10 @@ bool GeneratedReply::isSequential() const
 
 qint64 GeneratedReply::readData(char *data, qint64 maxSize)
 {
-    if (offset >= content.size())
+    if (body->atEnd())
         return isFinished() ? -1 : 0;
     // the engine's last read of a page read in pieces asks for nothing, with no buffer at all
     if (!data || maxSize <= 0)
         return 0;
-    const qint64 count = qMin(maxSize, content.size() - offset);
-    memcpy(data, content.constData() + offset, size_t(count));
-    offset += count;
-    return count;
+    return body->read(data, maxSize);
 }

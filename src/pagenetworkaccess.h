@@ -47,6 +47,8 @@ protected:
 
 private:
     bool mayAskForLogin(const QNetworkReply *reply) const;
+    // a local text file in UTF-8 that names no character set is served as UTF-8; null: Qt's reply
+    QNetworkReply *localTextReply(const QNetworkRequest &request, const QString &path);
 
     OwnNavigation navigation;
     QWebFrame *mainFrame;   // the page's, as long as this lives
@@ -56,14 +58,18 @@ private:
     bool proxyLoginCancelled = false;
 };
 
-// A reply carrying a page made here; it reports itself from the event loop, as network
-// replies do, so that whoever asked can connect to it first.
+// A reply made here: a page of ours, or a local file served with the character set it is
+// shown in. It reports itself from the event loop, as network replies do, so that whoever asked
+// can connect to it first.
 class GeneratedReply : public QNetworkReply
 {
     Q_OBJECT
 
 public:
     GeneratedReply(const QNetworkRequest &request, const QByteArray &html, QObject *parent = nullptr);
+    // `body`, open for reading, becomes the reply's
+    GeneratedReply(const QNetworkRequest &request, QIODevice *body, const QByteArray &contentType,
+                   QObject *parent = nullptr);
     // fails as Qt's own reply for a file it cannot open does, without touching the file
     GeneratedReply(QNetworkAccessManager::Operation op, const QNetworkRequest &request, NetworkError failure,
                    const QString &message, QObject *parent = nullptr);
@@ -79,6 +85,5 @@ private:
     void start(QNetworkAccessManager::Operation op, const QNetworkRequest &request);
     void deliver();
 
-    QByteArray content;
-    qint64 offset = 0;
+    QIODevice *body;
 };

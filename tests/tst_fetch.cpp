@@ -216,10 +216,8 @@ void tst_Fetch::login()
         const QStringList login = typed.value(asked.size() - 1).split(':');
         if (login.size() < 2)
             return dialog->reject();
-        if (QApplication::focusWidget()->objectName() == "userName") {
-            QTest::keyClicks(QApplication::focusWidget(), login[0]);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        }
+        if (QApplication::focusWidget()->objectName() == "userName")
+            QTest::keyClicks(QApplication::focusWidget(), login[0] + '\t');
         QTest::keyClicks(QApplication::focusWidget(), login[1]);
         if (dialog->findChild<QLineEdit *>("password")->displayText().contains(login[1]))
             asked.last() += " (password shown)";
