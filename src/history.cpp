@@ -8,9 +8,9 @@
 
 QString withoutPassword(QString text)
 {
-    // as typed or reached: where an address, or one typed among search words, starts; the
-    // password runs to the last "@" before the path, as the address parser reads it
-    static const QRegularExpression typed(QStringLiteral("(^|\\s|//)([^\\s/?#@:]*):[^\\s/?#]*@"));
+    // as typed or reached: where an address, or one typed among search words, starts; the user
+    // name ends at the first ":", the password at the last "@" before the path
+    static const QRegularExpression typed(QStringLiteral("(^|\\s|//)([^\\s/?#:]*):[^\\s/?#]*@"));
     // inside a search address, percent-encoded, where the words or an encoded "//" start
     static const QRegularExpression encoded(
         QStringLiteral("(=|\\+|%2F%2F)((?:[^\\s/?#&+%:@]|%(?!2F|3A|3F|23|40)[0-9A-F]{2})*)%3A"

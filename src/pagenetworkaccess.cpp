@@ -1,4 +1,4 @@
-// The page's network access: folder listings for the window's own navigation, special files, logins.
+// The page's network access: folder listings, special files, local text as written, logins.
 #include "pagenetworkaccess.h"
 
 #include "directorylisting.h"
@@ -142,10 +142,10 @@ GeneratedReply::GeneratedReply(const QNetworkRequest &request, const QByteArray 
 {
 }
 
-GeneratedReply::GeneratedReply(const QNetworkRequest &request, QIODevice *body, const QByteArray &contentType,
+GeneratedReply::GeneratedReply(const QNetworkRequest &request, QIODevice *content, const QByteArray &contentType,
                                QObject *parent)
     : QNetworkReply(parent)
-    , body(body)
+    , body(content)
 {
     body->setParent(this);
     setHeader(QNetworkRequest::ContentTypeHeader, contentType);

@@ -1,4 +1,4 @@
-// The page's network access: folder listings for the window's own navigation, special files, logins.
+// The page's network access: folder listings, special files, local text as written, logins.
 #pragma once
 
 #include <QNetworkAccessManager>
@@ -67,8 +67,8 @@ class GeneratedReply : public QNetworkReply
 
 public:
     GeneratedReply(const QNetworkRequest &request, const QByteArray &html, QObject *parent = nullptr);
-    // `body`, open for reading, becomes the reply's
-    GeneratedReply(const QNetworkRequest &request, QIODevice *body, const QByteArray &contentType,
+    // `content`, open for reading, becomes the reply's
+    GeneratedReply(const QNetworkRequest &request, QIODevice *content, const QByteArray &contentType,
                    QObject *parent = nullptr);
     // fails as Qt's own reply for a file it cannot open does, without touching the file
     GeneratedReply(QNetworkAccessManager::Operation op, const QNetworkRequest &request, NetworkError failure,

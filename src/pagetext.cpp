@@ -1,4 +1,4 @@
-// Text of fetched pages and resources.
+// Text of fetched pages, local files and resources.
 #include "pagetext.h"
 
 #include <QFile>
@@ -14,7 +14,7 @@ QString utf8UpToNul(const QByteArray &bytes)
 bool isUtf8(const QByteArray &bytes, bool cutAtEnd)
 {
     QTextCodec::ConverterState state;
-    QTextCodec::codecForMib(106)->toUnicode(bytes.constData(), bytes.size(), &state);
+    QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
     return state.invalidChars == 0 && (cutAtEnd || state.remainingChars == 0);
 }
 

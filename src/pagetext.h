@@ -1,4 +1,4 @@
-// Turning fetched bytes and compiled-in resources into text.
+// Turning fetched bytes, local text files and compiled-in resources into text.
 #pragma once
 
 #include <QByteArray>

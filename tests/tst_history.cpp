@@ -101,7 +101,7 @@ void tst_History::storedText_data()
     QTest::newRow("empty")               << ""                                  << "";
     // a password goes wherever it stands; the user name and ordinary colons stay
     QTest::newRow("password, search")    << "http://bob:Hunter2pw@bank.test/x.html " << "bob@bank.test/x.html ";
-    QTest::newRow("password with @")     << "ftp://carol:Ftp@Pass77@files.test/" << "carol@files.test/";
+    QTest::newRow("@ in name, password") << "ftp://c@rol:Ftp@Pass77@files.test/" << "c@rol@files.test/";
     QTest::newRow("password encoded")    << "https://s.test/?q=http%3A%2F%2Fbob%3AHunter2pw%40b.test%2Fx+&ie=utf-8"
                                          << "s.test/?q=http%3A%2F%2Fbob%40b.test%2Fx+&ie=utf-8";
     QTest::newRow("password in words")   << "https://s.test/?q=bob%3Ap%40b.test+ann%3apw%40c&x login ann:pw@c"
