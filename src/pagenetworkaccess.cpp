@@ -38,10 +38,13 @@ PageNetworkAccess::PageNetworkAccess(QWebPage *page)
             });
 }
 
-void PageNetworkAccess::mainFrameAccepted(const QUrl &url)
+void PageNetworkAccess::mainFrameAccepted(const QUrl &url, bool usersOwn)
 {
     navigation.accept(url);
-    mainFrameTarget = url.adjusted(QUrl::RemoveFragment);
+    // a script's or another frame's move of the whole page brings no login of a stranger over it
+    const QUrl target = url.adjusted(QUrl::RemoveFragment);
+    loginNavigation = usersOwn || target == redirectedTo ? target : QUrl();
+    redirectedTo.clear();
 }
 
 void PageNetworkAccess::userNavigates()
@@ -52,11 +55,10 @@ void PageNetworkAccess::userNavigates()
 
 bool PageNetworkAccess::mayAskForLogin(const QNetworkReply *reply) const
 {
-    // a picture or a frame from another site must not ask in the page's name; the main frame's
-    // own load may, and the engine lets it go again to where a redirect points before it follows
+    // a picture or a frame from another site must not ask in the page's name
     const QUrl url = reply->url();
     const bool navigation = reply->request().originatingObject() == mainFrame
-        && url.adjusted(QUrl::RemoveFragment) == mainFrameTarget;
+        && url.adjusted(QUrl::RemoveFragment) == loginNavigation;
     return !loginCancelled.contains(url.host()) && (navigation || url.host() == mainFrame->url().host());
 }
 
@@ -66,8 +68,18 @@ QNetworkReply *PageNetworkAccess::createRequest(Operation op, const QNetworkRequ
     const QUrl url = request.url();
     // every request spends the navigation, so only the main frame's own load can have it
     const bool ownNavigation = navigation.spend(url) && request.originatingObject() == mainFrame;
-    if (!url.isLocalFile())
-        return QNetworkAccessManager::createRequest(op, request, outgoingData);
+    if (!url.isLocalFile()) {
+        QNetworkReply *reply = QNetworkAccessManager::createRequest(op, request, outgoingData);
+        // the engine lets the main frame go again to where the answer points, then follows it
+        if (request.originatingObject() == mainFrame && url.adjusted(QUrl::RemoveFragment) == loginNavigation) {
+            connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+                const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+                if (!target.isEmpty())
+                    redirectedTo = reply->url().resolved(target).adjusted(QUrl::RemoveFragment);
+            });
+        }
+        return reply;
+    }
     const QString path = url.toLocalFile();
     // a pipe waits for a writer and a device may never end: neither is ever opened
     const QString kind = specialFileKind(path);

@@ -36,8 +36,9 @@ public:
     explicit PageNetworkAccess(QWebPage *page);
 
     // The page let its main frame go to `url`: that load's own request is the one shown a
-    // folder's listing, and it may ask for a login; so may a redirect the engine follows.
-    void mainFrameAccepted(const QUrl &url);
+    // folder's listing. When it is the user's own load, it may ask for a login, and so may
+    // each redirect the engine follows from it.
+    void mainFrameAccepted(const QUrl &url, bool usersOwn);
 
     // The user loads another page: a host whose login was cancelled may ask again.
     void userNavigates();
@@ -52,7 +53,9 @@ private:
 
     OwnNavigation navigation;
     QWebFrame *mainFrame;   // the page's, as long as this lives
-    QUrl mainFrameTarget;   // where the main frame was last let go, without its fragment
+    // without their fragments: where the user's own load goes, and where its answer redirects it
+    QUrl loginNavigation;
+    QUrl redirectedTo;
     // the user said no to their login on this page
     QSet<QString> loginCancelled;
     bool proxyLoginCancelled = false;

@@ -166,7 +166,7 @@ bool WebPage::acceptNavigationRequest(QWebFrame *frame, const QNetworkRequest &r
             QTimer::singleShot(0, this, &WebPage::userNavigates);
         leaving = true;
         QTimer::singleShot(0, this, [this] { leaving = false; });
-        access->mainFrameAccepted(url);
+        access->mainFrameAccepted(url, windowsLoad || handlingUserInput);
     }
     return QWebPage::acceptNavigationRequest(frame, request, type);
 }

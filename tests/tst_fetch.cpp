@@ -59,12 +59,14 @@ private:
         // shows a picture that wants a login too, from another site or, when denied, its own
         if (r.path == "/moved")
             return LocalServer::response("", "text/html", "302 Found", "Location: /login\r\n");
+        if (r.path == "/scripted")   // the page moves itself: its script asks nobody
+            return LocalServer::response("<script>location = 'http://pictures.test/login?moved'</script>");
         const bool proxied = r.path == "/proxied";
         if (r.path.startsWith("/login") || proxied)
             return r.headers.value(proxied ? "proxy-authorization" : "authorization") == "Basic YW5uOnMzY3JldA=="
                 ? LocalServer::response("<title>Welcome</title><img src='http://pictures.test/login'>")
                 : proxied ? LocalServer::response("<title>Denied</title>", "text/html", "407 Proxy Authentication Required", "Proxy-Authenticate: Basic realm=\"gat\xe9way\"\r\n")
-                          : LocalServer::response("<title>Denied</title><img src='/login?again'>", "text/html", "401 Unauthorized",
+                          : LocalServer::response(r.path == "/login" ? "<title>Denied</title><img src='/login?again'>" : "<title>Denied</title>", "text/html", "401 Unauthorized",
                                                   "WWW-Authenticate: Basic realm=\"<b>Staff</b>  caf\xc3\xa9 only " + QByteArray(100, 'x') + "\"\r\n");
         return answer;
     }};
@@ -195,6 +197,7 @@ void tst_Fetch::login_data()
     QTest::newRow("wrong, then right")  << "/moved"   << QStringList{"ann:wrong", "ann:s3cret"} << "ar"  << site << "Welcome";
     QTest::newRow("cancel")             << "/login"   << QStringList{""}                        << "aa"  << site << "Denied";
     QTest::newRow("wrong, then cancel") << "/login"   << QStringList{"ann:wrong", ""}           << "arr" << site << "Denied";
+    QTest::newRow("page moves itself")  << "/scripted" << QStringList{""}                       << "a"   << QString(site).replace("127.0.0.1", "pictures.test") << "Denied";
     QTest::newRow("proxy")              << "/proxied" << QStringList{"ann:s3cret"}              << "a"
                                         << QString::fromUtf8("The proxy asks for a user name and password. Realm: \"gat\xc3\xa9way\"") << "Welcome";
 }
