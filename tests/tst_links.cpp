@@ -219,7 +219,7 @@ void tst_Links::folderEntries_data()
         QTest::newRow(qPrintable(fileNames[i])) << i;
 }
 
-// a typed folder lists its files by their own names, and each opens when clicked
+// a typed folder lists its files by their own names, and each opens when clicked, its text as written
 void tst_Links::folderEntries()
 {
     QFETCH(int, index);
