@@ -2,6 +2,7 @@
 #include "history.h"
 #include "check.h"
 
+#include <QRegularExpression>
 #include <cstring>
 
 // the bytes as an instant: the first eight as milliseconds, in the years that print with four digits
@@ -20,12 +21,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString address = fuzzText(data, size);
     const QString stored = historyText(address);
     check(stored.size() <= address.size(), "the stored text is never longer than the address");
-    check(address.endsWith(stored), "the stored text is the end of the address");
-    if (!address.contains(QLatin1String("://")))
-        check(stored == address, "an address without a scheme is stored as typed");
-    else
-        check(address.size() - stored.size() == address.indexOf(QLatin1String("://")) + 3,
-              "only the part up to the first \"://\" goes");
+    // no "user:password@" is left where the stored text starts: a ":" before the last "@"
+    const QString authority = stored.section(QRegularExpression(QStringLiteral("[/?#\\s]")), 0, 0);
+    check(!authority.left(qMax(0, authority.lastIndexOf(QLatin1Char('@')))).contains(QLatin1Char(':')),
+          "no password is stored");
+    // with no "@", encoded or not, there is no password to take out: only the scheme goes
+    if (!address.contains(QLatin1Char('@')) && !address.contains(QLatin1String("%40"), Qt::CaseInsensitive)) {
+        check(address.endsWith(stored), "the stored text is the end of the address");
+        if (!address.contains(QLatin1String("://")))
+            check(stored == address, "an address without a scheme is stored as typed");
+        else
+            check(address.size() - stored.size() == address.indexOf(QLatin1String("://")) + 3,
+                  "only the part up to the first \"://\" goes");
+    }
 
     // the table's time stamps sort as text and read back as the same second
     const QDateTime when = fuzzInstant(data, size);

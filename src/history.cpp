@@ -1,14 +1,29 @@
 // The history table: one row per visit, read whole into the completion list at start.
 #include "history.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardItemModel>
 
+QString withoutPassword(QString text)
+{
+    // as typed or reached: where an address, or one typed among search words, starts; the user
+    // name ends at the first ":", the password at the last "@" before the path
+    static const QRegularExpression typed(QStringLiteral("(^|\\s|//)([^\\s/?#:]*):[^\\s/?#]*@"));
+    // inside a search address, percent-encoded, where the words or an encoded "//" start
+    static const QRegularExpression encoded(
+        QStringLiteral("(=|\\+|%2F%2F)((?:[^\\s/?#&+%:@]|%(?!2F|3A|3F|23|40)[0-9A-F]{2})*)%3A"
+                       "(?:[^\\s/?#&+%]|%(?!2F|3F|23)[0-9A-F]{2})*%40"),
+        QRegularExpression::CaseInsensitiveOption);
+    text.replace(typed, QStringLiteral("\\1\\2@"));
+    return text.replace(encoded, QStringLiteral("\\1\\2%40"));
+}
+
 QString historyText(const QString &address)
 {
     const int separator = address.indexOf(QLatin1String("://"));
-    return separator < 0 ? address : address.mid(separator + 3);
+    return withoutPassword(separator < 0 ? address : address.mid(separator + 3));
 }
 
 QString historyTimestamp(const QDateTime &when)
@@ -38,7 +53,7 @@ QList<QStandardItem *> readHistory(QSqlDatabase db)
         if (query.exec()) {
             const int url = query.record().indexOf(QStringLiteral("url"));
             while (query.next())
-                items.append(new QStandardItem(query.value(url).toString()));
+                items.append(new QStandardItem(withoutPassword(query.value(url).toString())));
         }
     }
     db.close();

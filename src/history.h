@@ -12,7 +12,12 @@ class QStandardItemModel;
 // would otherwise fill the disk, and the completer would freeze laying out the long rows.
 constexpr int HISTORY_MAX_LENGTH = 2048;
 
-// The stored form of an address: everything up to and including the first "://" goes.
+// A text without the password of any "user:password@" in it, percent-encoded or not; the
+// user name stays. Ordinary texts, such as "meet at 10:30", pass unchanged.
+QString withoutPassword(QString text);
+
+// The stored form of an address: everything up to and including the first "://" goes, and so
+// does any password in it.
 QString historyText(const QString &address);
 
 // When a visit happened, as the table records it.

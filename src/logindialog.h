@@ -6,6 +6,7 @@ class QString;
 class QWidget;
 
 // Asks the user over `parent`. OK hands what was typed to the authenticator; Cancel leaves it
-// untouched, so the reply ends with the server's own page. `proxy` says who asks: the proxy
-// (at `host`, when known) or the site at `host`.
-void askForLogin(QWidget *parent, const QString &host, bool proxy, QAuthenticator *authenticator);
+// untouched, so the reply ends with the server's own page, and gives false. `proxy` says who
+// asks: the proxy (at `host`, when known) or the site at `host`. A login the authenticator holds
+// was turned down: the dialog says so and keeps the user name.
+bool askForLogin(QWidget *parent, const QString &host, bool proxy, QAuthenticator *authenticator);

@@ -416,7 +416,7 @@ void MainWindow::loadRequest(QString req)
     // the password goes to the engine for the login, never to the field or the history
     webPage->loadForUser(QNetworkRequest(url));
     showLoading();
-    saveWebAddress(url.password().isEmpty() ? req : shownAddress(url));
+    saveWebAddress(req);
 }
 
 void MainWindow::on_pushButtonBack_clicked()

@@ -1,15 +1,19 @@
-// The page's network access: folder listings for the window's own navigation, special files, logins.
+// The page's network access: folder listings, special files, local text as written, logins.
 #include "pagenetworkaccess.h"
 
 #include "directorylisting.h"
 #include "logindialog.h"
+#include "pagetext.h"
 
 #include <QAuthenticator>
+#include <QBuffer>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QNetworkProxy>
 #include <QTimer>
 #include <QWebFrame>
 #include <QWebPage>
+#include <memory>
 
 PageNetworkAccess::PageNetworkAccess(QWebPage *page)
     : QNetworkAccessManager(page)
@@ -19,19 +23,43 @@ PageNetworkAccess::PageNetworkAccess(QWebPage *page)
             [this] { navigation.start(mainFrame->requestedUrl()); });
     // the window showing the page, when there is one: the login sits over it
     const auto window = [page]() -> QWidget * { return page->view() ? page->view()->window() : nullptr; };
+    // a request nobody asks for ends with the server's own page, as after a Cancel
     connect(this, &QNetworkAccessManager::authenticationRequired, this,
-            [window](QNetworkReply *reply, QAuthenticator *authenticator) {
-                askForLogin(window(), reply->url().host(), false, authenticator);
+            [this, window](QNetworkReply *reply, QAuthenticator *authenticator) {
+                const QString host = reply->url().host();
+                if (mayAskForLogin(reply) && !askForLogin(window(), host, false, authenticator))
+                    loginCancelled.insert(host);
             });
+    // the proxy is the user's own, whoever's request it holds; only a Cancel keeps it quiet
     connect(this, &QNetworkAccessManager::proxyAuthenticationRequired, this,
-            [window](const QNetworkProxy &proxy, QAuthenticator *authenticator) {
-                askForLogin(window(), proxy.hostName(), true, authenticator);
+            [this, window](const QNetworkProxy &proxy, QAuthenticator *authenticator) {
+                if (!proxyLoginCancelled)
+                    proxyLoginCancelled = !askForLogin(window(), proxy.hostName(), true, authenticator);
             });
 }
 
-void PageNetworkAccess::mainFrameAccepted(const QUrl &url)
+void PageNetworkAccess::mainFrameAccepted(const QUrl &url, bool usersOwn)
 {
     navigation.accept(url);
+    // a script's or another frame's move of the whole page brings no login of a stranger over it
+    const QUrl target = url.adjusted(QUrl::RemoveFragment);
+    loginNavigation = usersOwn || target == redirectedTo ? target : QUrl();
+    redirectedTo.clear();
+}
+
+void PageNetworkAccess::userNavigates()
+{
+    loginCancelled.clear();
+    proxyLoginCancelled = false;
+}
+
+bool PageNetworkAccess::mayAskForLogin(const QNetworkReply *reply) const
+{
+    // a picture or a frame from another site must not ask in the page's name
+    const QUrl url = reply->url();
+    const bool navigation = reply->request().originatingObject() == mainFrame
+        && url.adjusted(QUrl::RemoveFragment) == loginNavigation;
+    return !loginCancelled.contains(url.host()) && (navigation || url.host() == mainFrame->url().host());
 }
 
 QNetworkReply *PageNetworkAccess::createRequest(Operation op, const QNetworkRequest &request,
@@ -40,8 +68,18 @@ QNetworkReply *PageNetworkAccess::createRequest(Operation op, const QNetworkRequ
     const QUrl url = request.url();
     // every request spends the navigation, so only the main frame's own load can have it
     const bool ownNavigation = navigation.spend(url) && request.originatingObject() == mainFrame;
-    if (!url.isLocalFile())
-        return QNetworkAccessManager::createRequest(op, request, outgoingData);
+    if (!url.isLocalFile()) {
+        QNetworkReply *reply = QNetworkAccessManager::createRequest(op, request, outgoingData);
+        // the engine lets the main frame go again to where the answer points, then follows it
+        if (request.originatingObject() == mainFrame && url.adjusted(QUrl::RemoveFragment) == loginNavigation) {
+            connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+                const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+                if (!target.isEmpty())
+                    redirectedTo = reply->url().resolved(target).adjusted(QUrl::RemoveFragment);
+            });
+        }
+        return reply;
+    }
     const QString path = url.toLocalFile();
     // a pipe waits for a writer and a device may never end: neither is ever opened
     const QString kind = specialFileKind(path);
@@ -55,7 +93,26 @@ QNetworkReply *PageNetworkAccess::createRequest(Operation op, const QNetworkRequ
     // a page's script, frame or image gets Qt's own error, so a local page cannot walk the disk
     if (ownNavigation && op == GetOperation && QFileInfo(path).isDir())
         return new GeneratedReply(request, directoryListing(path), this);
+    if (QNetworkReply *text = op == GetOperation ? localTextReply(request, path) : nullptr)
+        return text;
     return QNetworkAccessManager::createRequest(op, request, outgoingData);
+}
+
+QNetworkReply *PageNetworkAccess::localTextReply(const QNetworkRequest &request, const QString &path)
+{
+    // only text needs it, and a film is never read for it
+    const QString type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
+    if (!type.startsWith(QLatin1String("text/")))
+        return nullptr;
+    auto file = std::make_unique<QFile>(path);
+    // a file that cannot be read is left to Qt's own reply, which says why
+    if (!file->open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray head = file->read(LOCAL_TEXT_HEAD);
+    const QByteArray charset = localTextCharset(head, file->atEnd(), type == QLatin1String("text/html"));
+    if (charset.isEmpty() || !file->seek(0))
+        return nullptr;
+    return new GeneratedReply(request, file.release(), type.toLatin1() + "; charset=" + charset, this);
 }
 
 void OwnNavigation::accept(const QUrl &url)
@@ -83,18 +140,35 @@ bool OwnNavigation::spend(const QUrl &url)
     return own;
 }
 
-GeneratedReply::GeneratedReply(const QNetworkRequest &request, const QByteArray &html, QObject *parent)
-    : QNetworkReply(parent)
-    , content(html)
+// an open device holding `bytes`, for `parent` to keep
+static QIODevice *openBuffer(const QByteArray &bytes, QObject *parent)
 {
-    setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/html; charset=utf-8"));
-    setHeader(QNetworkRequest::ContentLengthHeader, content.size());
+    auto *buffer = new QBuffer(parent);
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    return buffer;
+}
+
+GeneratedReply::GeneratedReply(const QNetworkRequest &request, const QByteArray &html, QObject *parent)
+    : GeneratedReply(request, openBuffer(html, nullptr), QByteArrayLiteral("text/html; charset=utf-8"), parent)
+{
+}
+
+GeneratedReply::GeneratedReply(const QNetworkRequest &request, QIODevice *content, const QByteArray &contentType,
+                               QObject *parent)
+    : QNetworkReply(parent)
+    , body(content)
+{
+    body->setParent(this);
+    setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    setHeader(QNetworkRequest::ContentLengthHeader, body->size());
     start(QNetworkAccessManager::GetOperation, request);
 }
 
 GeneratedReply::GeneratedReply(QNetworkAccessManager::Operation op, const QNetworkRequest &request,
                                NetworkError failure, const QString &message, QObject *parent)
     : QNetworkReply(parent)
+    , body(openBuffer(QByteArray(), this))
 {
     setError(failure, message);
     start(op, request);
@@ -117,7 +191,7 @@ void GeneratedReply::deliver()
         emit errorOccurred(error());
     } else {
         emit metaDataChanged();
-        emit downloadProgress(content.size(), content.size());
+        emit downloadProgress(body->size(), body->size());
         emit readyRead();
     }
     setFinished(true);
@@ -128,8 +202,7 @@ void GeneratedReply::abort()
 {
     if (isFinished())
         return;
-    content.clear();
-    offset = 0;
+    body->close();
     setError(OperationCanceledError, QStringLiteral("Operation canceled"));
     setFinished(true);
     emit errorOccurred(OperationCanceledError);
@@ -138,7 +211,7 @@ void GeneratedReply::abort()
 
 qint64 GeneratedReply::bytesAvailable() const
 {
-    return content.size() - offset + QNetworkReply::bytesAvailable();
+    return body->bytesAvailable() + QNetworkReply::bytesAvailable();
 }
 
 bool GeneratedReply::isSequential() const
@@ -148,13 +221,10 @@ bool GeneratedReply::isSequential() const
 
 qint64 GeneratedReply::readData(char *data, qint64 maxSize)
 {
-    if (offset >= content.size())
+    if (body->atEnd())
         return isFinished() ? -1 : 0;
     // the engine's last read of a page read in pieces asks for nothing, with no buffer at all
     if (!data || maxSize <= 0)
         return 0;
-    const qint64 count = qMin(maxSize, content.size() - offset);
-    memcpy(data, content.constData() + offset, size_t(count));
-    offset += count;
-    return count;
+    return body->read(data, maxSize);
 }

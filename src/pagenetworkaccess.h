@@ -1,8 +1,9 @@
-// The page's network access: folder listings for the window's own navigation, special files, logins.
+// The page's network access: folder listings, special files, local text as written, logins.
 #pragma once
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSet>
 #include <QUrl>
 
 class QWebFrame;
@@ -35,25 +36,43 @@ public:
     explicit PageNetworkAccess(QWebPage *page);
 
     // The page let its main frame go to `url`: that load's own request is the one shown a
-    // folder's listing.
-    void mainFrameAccepted(const QUrl &url);
+    // folder's listing. When it is the user's own load, it may ask for a login, and so may
+    // each redirect the engine follows from it.
+    void mainFrameAccepted(const QUrl &url, bool usersOwn);
+
+    // The user loads another page: a host whose login was cancelled may ask again.
+    void userNavigates();
 
 protected:
     QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *outgoingData) override;
 
 private:
+    bool mayAskForLogin(const QNetworkReply *reply) const;
+    // a local text file in UTF-8 that names no character set is served as UTF-8; null: Qt's reply
+    QNetworkReply *localTextReply(const QNetworkRequest &request, const QString &path);
+
     OwnNavigation navigation;
     QWebFrame *mainFrame;   // the page's, as long as this lives
+    // without their fragments: where the user's own load goes, and where its answer redirects it
+    QUrl loginNavigation;
+    QUrl redirectedTo;
+    // the user said no to their login on this page
+    QSet<QString> loginCancelled;
+    bool proxyLoginCancelled = false;
 };
 
-// A reply carrying a page made here; it reports itself from the event loop, as network
-// replies do, so that whoever asked can connect to it first.
+// A reply made here: a page of ours, or a local file served with the character set it is
+// shown in. It reports itself from the event loop, as network replies do, so that whoever asked
+// can connect to it first.
 class GeneratedReply : public QNetworkReply
 {
     Q_OBJECT
 
 public:
     GeneratedReply(const QNetworkRequest &request, const QByteArray &html, QObject *parent = nullptr);
+    // `content`, open for reading, becomes the reply's
+    GeneratedReply(const QNetworkRequest &request, QIODevice *content, const QByteArray &contentType,
+                   QObject *parent = nullptr);
     // fails as Qt's own reply for a file it cannot open does, without touching the file
     GeneratedReply(QNetworkAccessManager::Operation op, const QNetworkRequest &request, NetworkError failure,
                    const QString &message, QObject *parent = nullptr);
@@ -69,6 +88,5 @@ private:
     void start(QNetworkAccessManager::Operation op, const QNetworkRequest &request);
     void deliver();
 
-    QByteArray content;
-    qint64 offset = 0;
+    QIODevice *body;
 };

@@ -1,12 +1,44 @@
-// Text of fetched pages and resources.
+// Text of fetched pages, local files and resources.
 #include "pagetext.h"
 
 #include <QFile>
+#include <QTextCodec>
+#include <algorithm>
 
 QString utf8UpToNul(const QByteArray &bytes)
 {
     const int nul = bytes.indexOf('\0');
     return QString::fromUtf8(bytes.constData(), nul < 0 ? bytes.size() : nul);
+}
+
+bool isUtf8(const QByteArray &bytes, bool cutAtEnd)
+{
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    return state.invalidChars == 0 && (cutAtEnd || state.remainingChars == 0);
+}
+
+// A <meta> that names a character set, as "charset=x" or in its content's type; one pass.
+static bool namesCharset(const QByteArray &html)
+{
+    const QByteArray lower = html.toLower();
+    for (int from = lower.indexOf("<meta"); from >= 0; from = lower.indexOf("<meta", from)) {
+        int end = lower.indexOf('>', from);
+        end = end < 0 ? lower.size() : end;
+        if (lower.mid(from, end - from).contains("charset"))
+            return true;
+        from = end;
+    }
+    return false;
+}
+
+QByteArray localTextCharset(const QByteArray &head, bool whole, bool html)
+{
+    // plain ASCII is the same either way; a long file that starts so is left as it was
+    const bool beyondAscii = std::any_of(head.cbegin(), head.cend(), [](char c) { return c & 0x80; });
+    if (!beyondAscii || !isUtf8(head, !whole) || (html && namesCharset(head)))
+        return QByteArray();
+    return QByteArrayLiteral("utf-8");
 }
 
 // Removes every "<" up to the nearest ">" after it; one pass, so a page full of

@@ -194,7 +194,7 @@ bool WebPage::acceptNavigationRequest(QWebFrame *frame, const QNetworkRequest &r
         usersNavigation = windowsLoad || handlingUserInput;
         leaving = true;
         QTimer::singleShot(0, this, [this] { leaving = false; });
-        access->mainFrameAccepted(url);
+        access->mainFrameAccepted(url, windowsLoad || handlingUserInput);
     }
     return QWebPage::acceptNavigationRequest(frame, request, type);
 }
@@ -202,6 +202,7 @@ bool WebPage::acceptNavigationRequest(QWebFrame *frame, const QNetworkRequest &r
 void WebPage::userNavigates()
 {
     dialogs.reset();
+    access->userNavigates();
 }
 
 void WebPage::mainFrameLoads()

@@ -55,13 +55,19 @@ private:
         // larger than the socket buffers hold: only a client that reads gets all of it
         if (r.path.startsWith("/file.bin"))
             return LocalServer::response(QByteArray(32 << 20, 'x'), "application/octet-stream");
-        // the site's login at /login, the proxy's at /proxied: ann:s3cret opens both
+        // the site's login at /login, the proxy's at /proxied: ann:s3cret opens both; each page
+        // shows a picture that wants a login too, from another site or, when denied, its own
+        if (r.path == "/moved")
+            return LocalServer::response("", "text/html", "302 Found", "Location: /login\r\n");
+        if (r.path == "/scripted")   // the page moves itself: its script asks nobody
+            return LocalServer::response("<script>location = 'http://pictures.test/login?moved'</script>");
         const bool proxied = r.path == "/proxied";
-        if (r.path == "/login" || proxied)
+        if (r.path.startsWith("/login") || proxied)
             return r.headers.value(proxied ? "proxy-authorization" : "authorization") == "Basic YW5uOnMzY3JldA=="
-                ? LocalServer::response("<title>Welcome</title>")
-                : proxied ? LocalServer::response("<title>Denied</title>", "text/html", "407 Proxy Authentication Required", "Proxy-Authenticate: Basic realm=\"gateway\"\r\n")
-                          : LocalServer::response("<title>Denied</title>", "text/html", "401 Unauthorized", "WWW-Authenticate: Basic realm=\"<b>Staff</b> only\"\r\n");
+                ? LocalServer::response("<title>Welcome</title><img src='http://pictures.test/login'>")
+                : proxied ? LocalServer::response("<title>Denied</title>", "text/html", "407 Proxy Authentication Required", "Proxy-Authenticate: Basic realm=\"gat\xe9way\"\r\n")
+                          : LocalServer::response(r.path == "/login" ? "<title>Denied</title><img src='/login?again'>" : "<title>Denied</title>", "text/html", "401 Unauthorized",
+                                                  "WWW-Authenticate: Basic realm=\"<b>Staff</b>  caf\xc3\xa9 only " + QByteArray(100, 'x') + "\"\r\n");
         return answer;
     }};
     MainWindow *window = nullptr;
@@ -180,44 +186,58 @@ void tst_Fetch::login_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QStringList>("typed");   // user and password at each ask; empty: Cancel
+    QTest::addColumn<QString>("asks");        // a: asked afresh; r: asked again, the name kept
     QTest::addColumn<QString>("prompt");      // as read out: the realm as the server sent it, tags and all
     QTest::addColumn<QString>("title");
-    const QString site = "127.0.0.1 asks for a user name and password. Realm: \"<b>Staff</b> only\"";
-    //                                     path          typed                                   prompt   title
-    QTest::newRow("right")             << "/login"   << QStringList{"ann:s3cret"}              << site << "Welcome";
-    QTest::newRow("wrong, then right") << "/login"   << QStringList{"ann:wrong", "ann:s3cret"} << site << "Welcome";
-    QTest::newRow("cancel")            << "/login"   << QStringList{""}                        << site << "Denied";
-    QTest::newRow("wrong, then cancel") << "/login"  << QStringList{"ann:wrong", ""}           << site << "Denied";
-    QTest::newRow("proxy")             << "/proxied" << QStringList{"ann:s3cret"}
-                                       << "The proxy asks for a user name and password. Realm: \"gateway\"" << "Welcome";
+    const QString site = QString::fromUtf8("127.0.0.1 asks for a user name and password. Realm: \"<b>Staff</b> caf\xc3\xa9 only ")
+        + QString(76, 'x') + QString::fromUtf8("\xe2\x80\xa6\"");
+    // the user's own second load asks again after a Cancel, and so once more than typed
+    //                                      path          typed                                   asks    prompt   title
+    QTest::newRow("right")              << "/login"   << QStringList{"ann:s3cret"}              << "a"   << site << "Welcome";
+    QTest::newRow("wrong, then right")  << "/moved"   << QStringList{"ann:wrong", "ann:s3cret"} << "ar"  << site << "Welcome";
+    QTest::newRow("cancel")             << "/login"   << QStringList{""}                        << "aa"  << site << "Denied";
+    QTest::newRow("wrong, then cancel") << "/login"   << QStringList{"ann:wrong", ""}           << "arr" << site << "Denied";
+    QTest::newRow("page moves itself")  << "/scripted" << QStringList{""}                       << "a"   << QString(site).replace("127.0.0.1", "pictures.test") << "Denied";
+    QTest::newRow("proxy")              << "/proxied" << QStringList{"ann:s3cret"}              << "a"
+                                        << QString::fromUtf8("The proxy asks for a user name and password. Realm: \"gat\xc3\xa9way\"") << "Welcome";
 }
 
 void tst_Fetch::login()
 {
     QFETCH(QString, path);
     QFETCH(QStringList, typed);
+    QFETCH(QString, asks);
     QFETCH(QString, prompt);
     QFETCH(QString, title);
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    QStringList asked;   // per ask: the focus, whether it sits over the window, its text as read out
+    QStringList asked;   // per ask: the focus, whether it sits over the window, its text as read out, the name
     DialogAnswerer answerer([&](QDialog *dialog) {
         asked << QApplication::focusWidget()->objectName() + (dialog->parentWidget() == window ? " over: " : ": ")
-                + QAccessible::queryAccessibleInterface(dialog->findChild<QLabel *>("prompt"))->text(QAccessible::Name);
+                + QAccessible::queryAccessibleInterface(dialog->findChild<QLabel *>("prompt"))->text(QAccessible::Name)
+                + " [" + dialog->findChild<QLineEdit *>("userName")->text() + "]";
         const QStringList login = typed.value(asked.size() - 1).split(':');
         if (login.size() < 2)
             return dialog->reject();
-        QTest::keyClicks(QApplication::focusWidget(), login[0]);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget()->objectName() == "userName")
+            QTest::keyClicks(QApplication::focusWidget(), login[0] + '\t');
         QTest::keyClicks(QApplication::focusWidget(), login[1]);
         if (dialog->findChild<QLineEdit *>("password")->displayText().contains(login[1]))
             asked.last() += " (password shown)";
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
-    window->findChild<QLineEdit *>("addressBar")->setText(server.url(path).toString());
-    QTest::keyClick(window->findChild<QLineEdit *>("addressBar"), Qt::Key_Return);
-    QTRY_COMPARE(window->windowTitle(), title);
-    QCOMPARE(asked, QVector<QString>(typed.size(), "userName over: " + prompt).toList());
+    auto *address = window->findChild<QLineEdit *>("addressBar");
+    address->setText(server.url(path).toString());
+    for (int load = 0; load < 2; ++load) {
+        QTest::keyClick(address, Qt::Key_Return);
+        QTRY_COMPARE(window->windowTitle(), title);
+        QTRY_COMPARE(floatingLabel(window)->text(), QStringLiteral("Done."));
+    }
+    QStringList expected;
+    for (const QChar ask : asks)
+        expected << (ask == 'a' ? "userName over: " + prompt + " []"
+                                : "password over: " + prompt + "\nThe user name or password was not accepted. [ann]");
+    QCOMPARE(asked, expected);
 
     // the login lives for the run only: neither the settings nor the history keep it
     delete window;

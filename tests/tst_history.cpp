@@ -99,6 +99,14 @@ void tst_History::storedText_data()
     QTest::newRow("statement")           << "a'); delete from address; --"     << "a'); delete from address; --";
     QTest::newRow("non-ASCII")           << "http://bücher.de/straße"           << "bücher.de/straße";
     QTest::newRow("empty")               << ""                                  << "";
+    // a password goes wherever it stands; the user name and ordinary colons stay
+    QTest::newRow("password, search")    << "http://bob:Hunter2pw@bank.test/x.html " << "bob@bank.test/x.html ";
+    QTest::newRow("@ in name, password") << "ftp://c@rol:Ftp@Pass77@files.test/" << "c@rol@files.test/";
+    QTest::newRow("password encoded")    << "https://s.test/?q=http%3A%2F%2Fbob%3AHunter2pw%40b.test%2Fx+&ie=utf-8"
+                                         << "s.test/?q=http%3A%2F%2Fbob%40b.test%2Fx+&ie=utf-8";
+    QTest::newRow("password in words")   << "https://s.test/?q=bob%3Ap%40b.test+ann%3apw%40c&x login ann:pw@c"
+                                         << "s.test/?q=bob%40b.test+ann%40c&x login ann@c";
+    QTest::newRow("time, mail, port")    << "meet 10:30 ann@x.test:80/a:b@c"    << "meet 10:30 ann@x.test:80/a:b@c";
 }
 
 void tst_History::storedText()
@@ -141,10 +149,10 @@ void tst_History::everyVisitKept()
 void tst_History::loadInTableOrder()
 {
     db.setDatabaseName(historyPath());
-    // a table with more columns than the browser uses keeps working
+    // a table with more columns than the browser uses keeps working; an older version's password is not offered
     db.open();
     QSqlQuery(QStringLiteral("create table address(id integer primary key, url text, created_date text, note text)"), db);
-    for (const char *url : {"c.org", "a.org", "c.org", "b.org/x"})
+    for (const char *url : {"c.org", "a.org", "c.org", "ann:pw@b.org/x"})
         QSqlQuery(QStringLiteral("insert into address(url, created_date, note) values('%1', '', 'n')").arg(QLatin1String(url)), db);
     // a flood left by an older version is not offered
     QSqlQuery(QStringLiteral("insert into address(url) values('%1')").arg(QString(2049, 'x')), db);
@@ -157,7 +165,7 @@ void tst_History::loadInTableOrder()
         QStringList loaded;
         for (int row = 0; row < model->rowCount(); ++row)
             loaded << model->index(row, 0).data().toString();
-        QCOMPARE(loaded, (QStringList{"c.org", "a.org", "c.org", "b.org/x", "about:blank"}));
+        QCOMPARE(loaded, (QStringList{"c.org", "a.org", "c.org", "ann@b.org/x", "about:blank"}));
         QCOMPARE(model->columnCount(), 1);
         QVERIFY(QMetaObject::invokeMethod(&w, "saveWebAddress", Q_ARG(QString, "http://d.org")));
     }

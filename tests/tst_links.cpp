@@ -86,10 +86,12 @@ void tst_Links::initTestCase()
     QVERIFY(folder.isValid());
     root = QFileInfo(folder.path()).canonicalFilePath();
     QVERIFY(QDir(root).mkpath(QStringLiteral("sub")));
+    // "ü" in UTF-8, in Latin-1, and in bytes that pass for UTF-8 but whose markup names Latin-1
+    const char *const heads[] = {"<title>file %1 \xc3\xbc", "<title>file %1 \xfc", "<meta charset=latin1><title>file %1 \xc3\xbc"};
     for (int i = 0; i < fileNames.size(); ++i) {
         QFile file(root + QLatin1Char('/') + fileNames[i]);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<html><head><title>file " + QByteArray::number(i) + "</title></head></html>");
+        file.write("<html><head>" + QByteArray(heads[i % 3]).replace("%1", QByteArray::number(i)) + "</title></head></html>");
     }
     // a folder whose listing the engine reads in pieces
     QVERIFY(QDir(root).mkpath(QStringLiteral("sub/many files")));
@@ -217,7 +219,7 @@ void tst_Links::folderEntries_data()
         QTest::newRow(qPrintable(fileNames[i])) << i;
 }
 
-// a typed folder lists its files by their own names, and each opens when clicked
+// a typed folder lists its files by their own names, and each opens when clicked, its text as written
 void tst_Links::folderEntries()
 {
     QFETCH(int, index);
@@ -227,7 +229,7 @@ void tst_Links::folderEntries()
     const QWebElement entry = link(fileNames[index]);
     QVERIFY(!entry.isNull());
     click(entry);
-    QTRY_COMPARE(window->windowTitle(), QStringLiteral("file %1").arg(index));
+    QTRY_COMPARE(window->windowTitle(), QString::fromUtf8(index % 3 == 2 ? "file %1 \xc3\x83\xc2\xbc" : "file %1 \xc3\xbc").arg(index));
     QCOMPARE(address()->text(), QUrl::fromLocalFile(path).toString());
 }
 

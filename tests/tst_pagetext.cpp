@@ -12,6 +12,7 @@ private slots:
     void text_data();
     void text();
     void manyUnclosedTags();
+    void localTextStart();
     void resourceText_data();
     void resourceText();
 };
@@ -53,6 +54,14 @@ void tst_PageText::manyUnclosedTags()
 {
     const QByteArray body = QByteArray(200000, '<');
     QCOMPARE(pageText(body, QStringLiteral("text")).size(), body.size());
+}
+
+// a long file is judged by its start, which may stop inside a letter; a whole file may not
+void tst_PageText::localTextStart()
+{
+    QCOMPARE(localTextCharset("\xc3\xbc\xc3", false, false), QByteArray("utf-8"));
+    QCOMPARE(localTextCharset("\xc3\xbc\xc3", true, false), QByteArray());
+    QCOMPARE(localTextCharset("abc", false, false), QByteArray());   // nothing but ASCII so far: left as it was
 }
 
 void tst_PageText::resourceText_data()
