@@ -4,6 +4,7 @@
 #include "directorylisting.h"
 #include "logindialog.h"
 #include "pagetext.h"
+#include "webpage.h"
 
 #include <QAuthenticator>
 #include <QBuffer>
@@ -14,6 +15,7 @@
 #include <QWebFrame>
 #include <QWebPage>
 #include <memory>
+#include <optional>
 
 PageNetworkAccess::PageNetworkAccess(QWebPage *page)
     : QNetworkAccessManager(page)
@@ -21,20 +23,26 @@ PageNetworkAccess::PageNetworkAccess(QWebPage *page)
 {
     connect(mainFrame, &QWebFrame::provisionalLoad, this,
             [this] { navigation.start(mainFrame->requestedUrl()); });
-    // the window showing the page, when there is one: the login sits over it
-    const auto window = [page]() -> QWidget * { return page->view() ? page->view()->window() : nullptr; };
+    // the login sits over the page's window; while it is up, the click or key press it came in
+    // gives the page no clipboard and no action of the user's
+    const auto ask = [page](const QString &host, bool proxy, QAuthenticator *authenticator) {
+        std::optional<WebPage::ModalScope> modal;
+        if (auto *ours = qobject_cast<WebPage *>(page))
+            modal.emplace(ours);
+        return askForLogin(page->view() ? page->view()->window() : nullptr, host, proxy, authenticator);
+    };
     // a request nobody asks for ends with the server's own page, as after a Cancel
     connect(this, &QNetworkAccessManager::authenticationRequired, this,
-            [this, window](QNetworkReply *reply, QAuthenticator *authenticator) {
+            [this, ask](QNetworkReply *reply, QAuthenticator *authenticator) {
                 const QString host = reply->url().host();
-                if (mayAskForLogin(reply) && !askForLogin(window(), host, false, authenticator))
+                if (mayAskForLogin(reply) && !ask(host, false, authenticator))
                     loginCancelled.insert(host);
             });
     // the proxy is the user's own, whoever's request it holds; only a Cancel keeps it quiet
     connect(this, &QNetworkAccessManager::proxyAuthenticationRequired, this,
-            [this, window](const QNetworkProxy &proxy, QAuthenticator *authenticator) {
+            [this, ask](const QNetworkProxy &proxy, QAuthenticator *authenticator) {
                 if (!proxyLoginCancelled)
-                    proxyLoginCancelled = !askForLogin(window(), proxy.hostName(), true, authenticator);
+                    proxyLoginCancelled = !ask(proxy.hostName(), true, authenticator);
             });
 }
 
