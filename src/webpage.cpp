@@ -82,6 +82,12 @@ WebPage::WebPage(QObject *parent)
     connect(mainFrame(), &QWebFrame::loadFinished, this, [this] { newDocument = false; });
 }
 
+WebPage::~WebPage()
+{
+    // the engine ends the main frame's load as the page goes, when nothing of ours is left to hear it
+    mainFrame()->disconnect(this);
+}
+
 WebPage::ModalScope::ModalScope(WebPage *page)
     : page(page)
     , input(page->handlingUserInput)

@@ -30,6 +30,7 @@ class WebPage : public QWebPage
 
 public:
     explicit WebPage(QObject *parent = nullptr);
+    ~WebPage() override;
 
     // Held while a modal dialog is up over the page: the click, key press or window's load it came
     // up in gives the page no clipboard meanwhile, and nothing the page does meanwhile counts as
