@@ -41,7 +41,8 @@ private:
             {"/geo", "<script>navigator.geolocation.getCurrentPosition(function () { document.title = 'geo ok' },"
                      " function (e) { document.title = 'geo ' + e.code })</script>"},
             {"/notify", "<script>Notification.requestPermission(function (p) { document.title = p })</script>"},
-            {"/clip", copy + "<button id=copy onclick='copy()'>copy</button>"},
+            // a dialog in the click takes the clipboard away only while it is up
+            {"/clip", copy + "<button id=copy onclick=\"alert('copy?'); copy()\">copy</button>"},
             {"/clipask", copy + "<a id=mail href='mailto:x@y' onclick=\"setTimeout(function () { copy(); window.open('/target') })\">mail</a>"},
             {"/popup", "<title>popup</title><script>setTimeout(function () { window.open('/target') }, 100);"
                        " setTimeout(function () { document.title = 'stayed' }, 400)</script>"},
