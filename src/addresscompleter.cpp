@@ -6,25 +6,25 @@
 #include <QListView>
 #include <QStyledItemDelegate>
 
-namespace {
 // Rows as wide as the list: a wider row would be laid out whole and scroll rather than be cut.
 class CutRows : public QStyledItemDelegate
 {
+    Q_OBJECT
+
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        // the row's height, from its font and a letter of its text: the whole text would be
-        // measured for a width the list never gives it
+        // the row's height, from its font and one letter: the whole text would be measured for
+        // a width the list never gives it
         QStyleOptionViewItem row = option;
         initStyleOption(&row, index);
-        row.text = row.text.left(1);
+        row.text = QStringLiteral("W");
         const QStyle *style = row.widget ? row.widget->style() : QApplication::style();
         return style->sizeFromContents(QStyle::CT_ItemViewItem, &row, QSize(), row.widget);
     }
 };
-}
 
 QCompleter *addressCompleter(QAbstractItemModel *model, QObject *parent)
 {
@@ -39,3 +39,5 @@ QCompleter *addressCompleter(QAbstractItemModel *model, QObject *parent)
     completer->setPopup(list);
     return completer;
 }
+
+#include "addresscompleter.moc"
