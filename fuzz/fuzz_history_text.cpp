@@ -25,6 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString authority = stored.section(QRegularExpression(QStringLiteral("[/?#\\s]")), 0, 0);
     check(!authority.left(qMax(0, authority.lastIndexOf(QLatin1Char('@')))).contains(QLatin1Char(':')),
           "no password is stored");
+    // after the scheme, the password runs to the last "@" before the path, spaces included
+    static const QRegularExpression passwordAfterScheme(QStringLiteral("^[^\\s/?#:]*:[^/?#]*@"));
+    if (address.contains(QLatin1String("://")))
+        check(!passwordAfterScheme.match(stored).hasMatch(), "no password is stored, spaces included");
     // with no "@", encoded or not, there is no password to take out: only the scheme goes
     if (!address.contains(QLatin1Char('@')) && !address.contains(QLatin1String("%40"), Qt::CaseInsensitive)) {
         check(address.endsWith(stored), "the stored text is the end of the address");

@@ -23,7 +23,7 @@ QUrl resolveAddress(const QString &req, const PathExists &pathExists)
     }
     // the desktop hands file addresses over percent-encoded ("my%20page.html"), and help links
     // carry an anchor or a query: the file decides, the address is kept whole
-    if (req.startsWith(QLatin1String("file://"))) {
+    if (req.startsWith(QLatin1String("file://"), Qt::CaseInsensitive)) {
         const QUrl url(req, QUrl::TolerantMode);
         const QString path = url.toLocalFile();
         if (!path.isEmpty() && pathExists(path))
@@ -40,6 +40,13 @@ QUrl resolveAddress(const QString &req, const PathExists &pathExists)
                         + QStringLiteral("&ie=utf-8&oe=utf-8&aq=t&rls=tesk&client=tesk"),
                     QUrl::TolerantMode);
     }
+
+    // a scheme the view loads itself is one in any letter case: "HTTP://" is no host named "http"
+    static const QStringList ownSchemes{QStringLiteral("http://"), QStringLiteral("https://"),
+                                        QStringLiteral("ftp://"), QStringLiteral("file:")};
+    for (const QString &scheme : ownSchemes)
+        if (req.startsWith(scheme, Qt::CaseInsensitive))
+            return QUrl(req, QUrl::TolerantMode);
 
     if (!req.contains(QLatin1String("http://")) && !req.contains(QLatin1String("https://")))
         return QUrl(QStringLiteral("http://") + req, QUrl::TolerantMode);

@@ -11,7 +11,8 @@ extern const QString SEARCH_HOST;
 using PathExists = std::function<bool(const QString &path)>;
 
 // Tried in this order: an existing local file or directory, a search when the text holds
-// a space, "http://" in front when the text names no http(s) scheme, else the text as it is.
+// a space, the text as it is when it starts with http, https, ftp or file in any letter case,
+// "http://" in front when the text names no http(s) scheme, else the text as it is.
 QUrl resolveAddress(const QString &req, const PathExists &pathExists);
 
 // The same against the real file system.

@@ -6,24 +6,42 @@
 #include <QSqlRecord>
 #include <QStandardItemModel>
 
-QString withoutPassword(QString text)
+QString withoutPassword(QString text, bool schemeCut)
 {
-    // as typed or reached: where an address, or one typed among search words, starts; the user
-    // name ends at the first ":", the password at the last "@" before the path
+    // a password stands before an "@", as typed or percent-encoded; most texts have neither
+    if (!text.contains(QLatin1Char('@')) && !text.contains(QLatin1String("%40"), Qt::CaseInsensitive))
+        return text;
+    // after a scheme and a user name, everything up to the last "@" before the path is the
+    // password, spaces included: a typed address with a space in its password is a search
+    static const QRegularExpression afterScheme(QStringLiteral("(://)([^\\s/?#:]*):[^/?#]*@"));
+    static const QRegularExpression startAfterScheme(QStringLiteral("(^)([^\\s/?#:]*):[^/?#]*@"));
+    // elsewhere, as typed among words: the user name ends at the first ":", the password at the
+    // last "@" before the path or the next word
     static const QRegularExpression typed(QStringLiteral("(^|\\s|//)([^\\s/?#:]*):[^\\s/?#]*@"));
-    // inside a search address, percent-encoded, where the words or an encoded "//" start
+    // inside a search address, percent-encoded: after an encoded scheme the words' "+" belong to
+    // the password too; elsewhere it starts where the words or an encoded "//" start
+    static const QRegularExpression encodedAfterScheme(
+        QStringLiteral("(%3A%2F%2F)((?:[^\\s/?#&+%:@]|%(?!2F|3A|3F|23|40)[0-9A-F]{2})*)%3A"
+                       "(?:[^\\s/?#&%]|%(?!2F|3F|23)[0-9A-F]{2})*%40"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression encoded(
         QStringLiteral("(=|\\+|%2F%2F)((?:[^\\s/?#&+%:@]|%(?!2F|3A|3F|23|40)[0-9A-F]{2})*)%3A"
                        "(?:[^\\s/?#&+%]|%(?!2F|3F|23)[0-9A-F]{2})*%40"),
         QRegularExpression::CaseInsensitiveOption);
+    if (schemeCut)
+        text.replace(startAfterScheme, QStringLiteral("\\1\\2@"));
+    text.replace(afterScheme, QStringLiteral("\\1\\2@"));
     text.replace(typed, QStringLiteral("\\1\\2@"));
+    text.replace(encodedAfterScheme, QStringLiteral("\\1\\2%40"));
     return text.replace(encoded, QStringLiteral("\\1\\2%40"));
 }
 
 QString historyText(const QString &address)
 {
-    const int separator = address.indexOf(QLatin1String("://"));
-    return withoutPassword(separator < 0 ? address : address.mid(separator + 3));
+    // cleaned while the scheme still stands, so that the password is known by what precedes it
+    const QString text = withoutPassword(address);
+    const int separator = text.indexOf(QLatin1String("://"));
+    return separator < 0 ? text : text.mid(separator + 3);
 }
 
 QString historyTimestamp(const QDateTime &when)
@@ -47,13 +65,14 @@ QList<QStandardItem *> readHistory(QSqlDatabase db)
     if (db.open()) {
         QSqlQuery query(db);
         query.setForwardOnly(true);
-        // rows past the bound, left by an older version, would freeze the completer
+        // rows past the bound, left by an older version, would freeze the completer; the rows
+        // had their scheme cut, and an older version kept a password with a space after it
         query.prepare(QStringLiteral("select url from address where coalesce(length(url), 0) <= ?"));
         query.addBindValue(HISTORY_MAX_LENGTH);
         if (query.exec()) {
             const int url = query.record().indexOf(QStringLiteral("url"));
             while (query.next())
-                items.append(new QStandardItem(withoutPassword(query.value(url).toString())));
+                items.append(new QStandardItem(withoutPassword(query.value(url).toString(), true)));
         }
     }
     db.close();

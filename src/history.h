@@ -13,8 +13,10 @@ class QStandardItemModel;
 constexpr int HISTORY_MAX_LENGTH = 2048;
 
 // A text without the password of any "user:password@" in it, percent-encoded or not; the
-// user name stays. Ordinary texts, such as "meet at 10:30", pass unchanged.
-QString withoutPassword(QString text);
+// user name stays. After a scheme the password runs to the last "@" before the path, spaces
+// included; `schemeCut`: the text is a stored row, whose start stood after a scheme. Ordinary
+// texts, such as "meet at 10:30", pass unchanged.
+QString withoutPassword(QString text, bool schemeCut = false);
 
 // The stored form of an address: everything up to and including the first "://" goes, and so
 // does any password in it.

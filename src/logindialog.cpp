@@ -11,13 +11,15 @@
 #include <QLineEdit>
 #include <QPointer>
 
-// The realm a server names, as the dialog shows it: UTF-8 when it is, on one line, and short.
+// The realm a server names, as the dialog shows it: UTF-8 when it is, on one line, its hidden
+// characters as codes, and short.
 static QString shownRealm(const QString &realm)
 {
     // the network layer reads the realm's bytes as Latin-1; a server that sent UTF-8 meant UTF-8
     const QByteArray bytes = realm.toLatin1();
     QString text = QString::fromLatin1(bytes) == realm && isUtf8(bytes) ? QString::fromUtf8(bytes) : realm;
-    text = text.simplified();
+    // a right-to-left override would make "evil gnikool" read "looking live"
+    text = withHiddenCharactersShown(text).simplified();
     // enough to tell realms apart; a longer one would push the line naming the host off screen
     const int bound = 100;
     if (text.size() > bound) {

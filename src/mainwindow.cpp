@@ -3,6 +3,7 @@
 #include "ui_mainwindow.h"
 
 #include "address.h"
+#include "addresscompleter.h"
 #include "findbar.h"
 #include "history.h"
 #include "historythread.h"
@@ -124,8 +125,7 @@ MainWindow::MainWindow(QWidget *parent)
         completerModel->invisibleRootItem()->insertRows(0, items);
         items.clear();
     });
-    completer = new QCompleter(this);
-    completer->setModel(completerModel);
+    completer = addressCompleter(completerModel, this);
     ui->addressBar->setCompleter(completer);
 
     loadingLabel = new QLabel(this);

@@ -3,6 +3,7 @@
 #include "pagedialogs.h"
 
 #include "identity.h"
+#include "pagetext.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -69,21 +70,8 @@ QString otherProgramQuestion(const QUrl &url)
     QString scheme = url.scheme();
     if (scheme.size() > schemeMost)
         scheme = scheme.left(schemeMost) + ellipsis;
-    // a character that hides itself or turns the text around shows as the code the address
-    // spells it with, and white space as one space, so that padding hides nothing after it
-    QString address;
-    const QVector<uint> points = url.toString().toUcs4();
-    for (const uint point : points) {
-        const QChar::Category category = QChar::category(point);
-        const QString character = QString::fromUcs4(&point, 1);
-        if (QChar::isSpace(point))
-            address += QLatin1Char(' ');
-        else if (category == QChar::Other_Format || category == QChar::Other_Control)
-            address += QString::fromLatin1(QUrl::toPercentEncoding(character));
-        else
-            address += character;
-    }
-    address = address.simplified();
+    // runs of spaces as one, so that padding hides nothing after them
+    QString address = withHiddenCharactersShown(url.toString()).simplified();
     if (address.size() > head + tail + 1) {
         const int start = address.at(head - 1).isHighSurrogate() ? head - 1 : head;
         const int end = address.at(address.size() - tail).isLowSurrogate() ? tail - 1 : tail;

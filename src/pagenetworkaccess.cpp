@@ -1,13 +1,16 @@
-// The page's network access: folder listings, special files, local text as written, logins.
+// The page's network access: what it may read of local files, folder listings, special files,
+// local text as written, logins.
 #include "pagenetworkaccess.h"
 
 #include "directorylisting.h"
+#include "localaccess.h"
 #include "logindialog.h"
 #include "pagetext.h"
 #include "webpage.h"
 
 #include <QAuthenticator>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QNetworkProxy>
@@ -16,10 +19,17 @@
 #include <QWebPage>
 #include <memory>
 #include <optional>
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 PageNetworkAccess::PageNetworkAccess(QWebPage *page)
     : QNetworkAccessManager(page)
     , mainFrame(page->mainFrame())
+    , browserFolder(QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath())
 {
     connect(mainFrame, &QWebFrame::provisionalLoad, this,
             [this] { navigation.start(mainFrame->requestedUrl()); });
@@ -49,6 +59,7 @@ PageNetworkAccess::PageNetworkAccess(QWebPage *page)
 void PageNetworkAccess::mainFrameAccepted(const QUrl &url, bool usersOwn)
 {
     navigation.accept(url);
+    navigationIsUsers = usersOwn;
     // a script's or another frame's move of the whole page brings no login of a stranger over it
     const QUrl target = url.adjusted(QUrl::RemoveFragment);
     loginNavigation = usersOwn || target == redirectedTo ? target : QUrl();
@@ -89,6 +100,13 @@ QNetworkReply *PageNetworkAccess::createRequest(Operation op, const QNetworkRequ
         return reply;
     }
     const QString path = url.toLocalFile();
+    const QFileInfo file(path);
+    // a page reads no hidden file, none of the browser's own and none the system makes up, or
+    // learns whether one is there; the user's own load may open them
+    if (!pageMayLoadLocalFile(path, file.canonicalFilePath(), browserFolder, ownNavigation && navigationIsUsers)) {
+        return new GeneratedReply(op, request, QNetworkReply::ContentAccessDenied,
+                                  QStringLiteral("Cannot open %1: not for a page").arg(url.toString()), this);
+    }
     // a pipe waits for a writer and a device may never end: neither is ever opened
     const QString kind = specialFileKind(path);
     if (!kind.isEmpty() && ownNavigation && op == GetOperation)
@@ -99,8 +117,10 @@ QNetworkReply *PageNetworkAccess::createRequest(Operation op, const QNetworkRequ
     }
     // the web view cannot show a folder: the window's own navigation gets a page listing it;
     // a page's script, frame or image gets Qt's own error, so a local page cannot walk the disk
-    if (ownNavigation && op == GetOperation && QFileInfo(path).isDir())
+    if (ownNavigation && op == GetOperation && file.isDir())
         return new GeneratedReply(request, directoryListing(path), this);
+    if (op == GetOperation && file.isFile() && isLiveFile(file.canonicalFilePath(), file.size()))
+        return liveFileReply(request, path);
     if (QNetworkReply *text = op == GetOperation ? localTextReply(request, path) : nullptr)
         return text;
     return QNetworkAccessManager::createRequest(op, request, outgoingData);
@@ -121,6 +141,54 @@ QNetworkReply *PageNetworkAccess::localTextReply(const QNetworkRequest &request,
     if (charset.isEmpty() || !file->seek(0))
         return nullptr;
     return new GeneratedReply(request, file.release(), type.toLatin1() + "; charset=" + charset, this);
+}
+
+// an open device holding `bytes`, for `parent` to keep
+static QIODevice *openBuffer(const QByteArray &bytes, QObject *parent)
+{
+    auto *buffer = new QBuffer(parent);
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    return buffer;
+}
+
+// Enough of what the system makes up to show; /proc/kcore would give more than the memory holds.
+constexpr int LIVE_FILE_MOST = 1 << 20;
+
+QNetworkReply *PageNetworkAccess::liveFileReply(const QNetworkRequest &request, const QString &path)
+{
+    QByteArray bytes;
+#ifdef Q_OS_UNIX
+    // a read returns what is there now and never waits: /proc/kmsg would wait for the next message
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return new GeneratedReply(GetOperation, request, QNetworkReply::ContentAccessDenied,
+                                  QStringLiteral("Cannot open %1: %2").arg(request.url().toString(),
+                                                                           QString::fromLocal8Bit(std::strerror(errno))),
+                                  this);
+    }
+    char chunk[65536];
+    while (bytes.size() < LIVE_FILE_MOST) {
+        const ssize_t got = ::read(fd, chunk, std::min<size_t>(sizeof chunk, LIVE_FILE_MOST - bytes.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        // the end, nothing there yet, or a failure: what came is the file
+        if (got <= 0)
+            break;
+        bytes.append(chunk, int(got));
+    }
+    ::close(fd);
+#else
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.read(LIVE_FILE_MOST);
+#endif
+    QByteArray type = QMimeDatabase().mimeTypeForFileNameAndData(path, bytes).name().toLatin1();
+    const QByteArray charset = type.startsWith("text/") ? localTextCharset(bytes, true, type == "text/html")
+                                                        : QByteArray();
+    if (!charset.isEmpty())
+        type += "; charset=" + charset;
+    return new GeneratedReply(request, openBuffer(bytes, nullptr), type, this);
 }
 
 void OwnNavigation::accept(const QUrl &url)
@@ -146,15 +214,6 @@ bool OwnNavigation::spend(const QUrl &url)
     accepted.clear();
     started = false;
     return own;
-}
-
-// an open device holding `bytes`, for `parent` to keep
-static QIODevice *openBuffer(const QByteArray &bytes, QObject *parent)
-{
-    auto *buffer = new QBuffer(parent);
-    buffer->setData(bytes);
-    buffer->open(QIODevice::ReadOnly);
-    return buffer;
 }
 
 GeneratedReply::GeneratedReply(const QNetworkRequest &request, const QByteArray &html, QObject *parent)

@@ -1,4 +1,5 @@
-// The page's network access: folder listings, special files, local text as written, logins.
+// The page's network access: what it may read of local files, folder listings, special files,
+// local text as written, logins.
 #pragma once
 
 #include <QNetworkAccessManager>
@@ -50,9 +51,13 @@ private:
     bool mayAskForLogin(const QNetworkReply *reply) const;
     // a local text file in UTF-8 that names no character set is served as UTF-8; null: Qt's reply
     QNetworkReply *localTextReply(const QNetworkRequest &request, const QString &path);
+    // a file the system makes up, read at once as far as it goes, never waiting on it
+    QNetworkReply *liveFileReply(const QNetworkRequest &request, const QString &path);
 
     OwnNavigation navigation;
     QWebFrame *mainFrame;   // the page's, as long as this lives
+    const QString browserFolder;   // where the history and the settings live, its links followed
+    bool navigationIsUsers = false;   // the main frame's latest accepted load is the user's or the window's
     // without their fragments: where the user's own load goes, and where its answer redirects it
     QUrl loginNavigation;
     QUrl redirectedTo;

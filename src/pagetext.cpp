@@ -3,6 +3,8 @@
 
 #include <QFile>
 #include <QTextCodec>
+#include <QUrl>
+#include <QVector>
 #include <algorithm>
 
 QString utf8UpToNul(const QByteArray &bytes)
@@ -71,6 +73,23 @@ QString pageText(const QByteArray &body, const QString &outputType)
         text = withoutTags(text).trimmed();
     }
     return text;
+}
+
+QString withHiddenCharactersShown(const QString &text)
+{
+    QString shown;
+    const QVector<uint> points = text.toUcs4();
+    for (const uint point : points) {
+        const QChar::Category category = QChar::category(point);
+        const QString character = QString::fromUcs4(&point, 1);
+        if (QChar::isSpace(point))
+            shown += QLatin1Char(' ');
+        else if (category == QChar::Other_Format || category == QChar::Other_Control)
+            shown += QString::fromLatin1(QUrl::toPercentEncoding(character));
+        else
+            shown += character;
+    }
+    return shown;
 }
 
 QString readTextResource(const QString &path)

@@ -23,5 +23,10 @@ QByteArray localTextCharset(const QByteArray &head, bool whole, bool html);
 // document.write wrapper and of every "<...>" tag (an unclosed "<" stays).
 QString pageText(const QByteArray &body, const QString &outputType);
 
+// A stranger's text as our questions show it: a character that hides itself or turns the text
+// around (a format or control character) as the code an address spells it with, such as
+// "%E2%80%AE", and every white space as one plain space, so that nothing hides what follows.
+QString withHiddenCharactersShown(const QString &text);
+
 // A compiled-in text resource; empty when it cannot be read.
 QString readTextResource(const QString &path);

@@ -32,10 +32,13 @@ void tst_Address::resolve_data()
     QTest::newRow("full http address")        << "http://example.com/p?q=1"     << "http://example.com/p?q=1";
     QTest::newRow("full https address")       << "https://example.com/"         << "https://example.com/";
     QTest::newRow("http inside a query")      << "example.com/?u=http://x.org"  << "example.com/?u=http://x.org";
-    QTest::newRow("ftp scheme")               << "ftp://host/file"              << "http://ftp://host/file";
+    QTest::newRow("ftp scheme")               << "ftp://host/file"              << "ftp://host/file";
+    QTest::newRow("upper-case ftp")           << "FTP://files.test/"            << "ftp://files.test/";
     QTest::newRow("about scheme")             << "about:blank"                  << "http://about:blank";
     QTest::newRow("mailto scheme")            << "mailto:me@example.com"        << "http://mailto:me@example.com";
-    QTest::newRow("upper-case scheme")        << "HTTP://example.com"           << "http://HTTP://example.com";
+    QTest::newRow("upper-case scheme")        << "HTTP://alice:s3cr3t2@bank.test/" << "http://alice:s3cr3t2@bank.test/";
+    QTest::newRow("mixed-case scheme")        << "Https://example.com"          << "https://example.com";
+    QTest::newRow("upper-case, inside")       << "example.com/?u=HTTP://x.org"  << "http://example.com/?u=HTTP://x.org";
     QTest::newRow("two words")                << "tesk browser"                 << search + "tesk+browser" + searchKeys;
     QTest::newRow("trailing space")           << "example.com "                 << search + "example.com+" + searchKeys;
     QTest::newRow("typed plus")               << "c++ tips"                     << search + "c%2B%2B+tips" + searchKeys;
@@ -49,13 +52,14 @@ void tst_Address::resolve_data()
     QTest::newRow("known file, file prefix")  << "file:///srv/page.html"        << "file:///srv/page.html";
     QTest::newRow("known file with spaces")   << "/srv/my page.html"            << "file:///srv/my page.html";
     QTest::newRow("percent-encoded file")     << "file:///srv/my%20page.html"   << "file:///srv/my page.html";
-    QTest::newRow("unknown encoded file")     << "file:///srv/no%20such.html"   << "http://file:///srv/no%20such.html";
+    QTest::newRow("unknown encoded file")     << "file:///srv/no%20such.html"   << "file:///srv/no%20such.html";
     QTest::newRow("file with anchor")         << "file:///srv/page.html#dict"   << "file:///srv/page.html#dict";
     QTest::newRow("file with query")          << "file:///srv/page.html?q=dict" << "file:///srv/page.html?q=dict";
     QTest::newRow("file, query and anchor")   << "file:///srv/page.html?q=a#b"  << "file:///srv/page.html?q=a#b";
     QTest::newRow("encoded file with anchor") << "file:///srv/my%20page.html#x" << "file:///srv/my%20page.html#x";
-    QTest::newRow("unknown file with anchor") << "file:///srv/no.html#x"        << "http://file:///srv/no.html#x";
-    QTest::newRow("other-case file prefix")   << "FILE:///srv/page.html"        << "http://FILE:///srv/page.html";
+    QTest::newRow("unknown file with anchor") << "file:///srv/no.html#x"        << "file:///srv/no.html#x";   // a file address, found or not
+    QTest::newRow("other-case file prefix")   << "FILE:///srv/page.html"        << "file:///srv/page.html";
+    QTest::newRow("other-case, encoded file") << "File:///srv/my%20page.html"   << "file:///srv/my page.html";
     QTest::newRow("empty text")               << ""                             << "http://";
 }
 

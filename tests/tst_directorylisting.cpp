@@ -1,6 +1,8 @@
-// A local folder's listing: what it shows and in which order, who is shown it; a reply stopped early.
+// A local folder's listing: what it shows and in which order, who is shown it; a reply stopped
+// early; which local files a page may load.
 #include "pagenetworkaccess.h"
 #include "directorylisting.h"
+#include "localaccess.h"
 
 #include <QLocalServer>
 #include <QRegularExpression>
@@ -25,6 +27,8 @@ private slots:
     void ownNavigation_data();
     void ownNavigation();
     void abortedReply();
+    void localAccess_data();
+    void localAccess();
 
 private:
     QTemporaryDir dir;
@@ -180,6 +184,49 @@ void tst_DirectoryListing::abortedReply()
     QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
     QCOMPARE(reply->readAll(), QByteArray());
     delete reply;
+}
+
+void tst_DirectoryListing::localAccess_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("realPath");   // where its links lead
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("usersOwn");
+    QTest::addColumn<bool>("mayLoad");
+    QTest::addColumn<bool>("live");          // read at once, never waited on
+    //                                path                     real path               size usersOwn mayLoad live
+    QTest::newRow("picture")       << "/home/u/p/a.png"       << "/home/u/p/a.png"       << 9LL << false << true  << false;
+    QTest::newRow("empty script")  << "/home/u/p/a.js"        << "/home/u/p/a.js"        << 0LL << false << true  << true;
+    QTest::newRow("dot segments")  << "/home/u/./p/../a.png"  << "/home/u/a.png"         << 9LL << false << true  << false;
+    QTest::newRow("hidden file")   << "/home/u/.secret.js"    << "/home/u/.secret.js"    << 9LL << false << false << false;
+    QTest::newRow("hidden folder") << "/home/u/.ssh/id_rsa"   << "/home/u/.ssh/id_rsa"   << 9LL << false << false << false;
+    QTest::newRow("link to hidden") << "/home/u/notes"        << "/home/u/.ssh/id_rsa"   << 9LL << false << false << false;
+    QTest::newRow("hidden link")   << "/home/u/.notes"        << "/home/u/notes"         << 9LL << false << false << false;
+    QTest::newRow("our history")   << "/opt/tesk/urls.db3"    << "/opt/tesk/urls.db3"    << 9LL << false << false << false;
+    QTest::newRow("our folder")    << "/opt/tesk"             << "/opt/tesk"             << 9LL << false << false << false;
+    QTest::newRow("link to ours")  << "/tmp/db"               << "/opt/tesk/tesk.ini"    << 9LL << false << false << false;
+    QTest::newRow("next to ours")  << "/opt/tesk2/a.png"      << "/opt/tesk2/a.png"      << 9LL << false << true  << false;
+    QTest::newRow("kernel log")    << "/tmp/kmsg.txt"         << "/proc/kmsg"            << 0LL << false << false << true;
+    QTest::newRow("system's")      << "/sys/power/state"      << "/sys/power/state"      << 4096LL << false << false << true;
+    QTest::newRow("device")        << "/dev/zero"             << "/dev/zero"             << 0LL << false << false << true;
+    QTest::newRow("like /proc")    << "/process/a.png"        << "/process/a.png"        << 9LL << false << true  << false;
+    QTest::newRow("typed, hidden") << "/home/u/.bashrc"       << "/home/u/.bashrc"       << 9LL << true  << true  << false;
+    QTest::newRow("typed, ours")   << "/opt/tesk/tesk.ini"    << "/opt/tesk/tesk.ini"    << 9LL << true  << true  << false;
+    QTest::newRow("typed, system's") << "/proc/cpuinfo"       << "/proc/cpuinfo"         << 0LL << true  << true  << true;
+}
+
+// a page loads nothing hidden, nothing of the browser's own and nothing the system makes up;
+// what the system makes up is read without waiting on it
+void tst_DirectoryListing::localAccess()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, realPath);
+    QFETCH(qint64, size);
+    QFETCH(bool, usersOwn);
+    QFETCH(bool, mayLoad);
+    QFETCH(bool, live);
+    QCOMPARE(pageMayLoadLocalFile(path, realPath, QStringLiteral("/opt/tesk"), usersOwn), mayLoad);
+    QCOMPARE(isLiveFile(realPath, size), live);
 }
 
 QTEST_GUILESS_MAIN(tst_DirectoryListing)

@@ -67,7 +67,7 @@ private:
                 ? LocalServer::response("<title>Welcome</title><img src='http://pictures.test/login'>")
                 : proxied ? LocalServer::response("<title>Denied</title>", "text/html", "407 Proxy Authentication Required", "Proxy-Authenticate: Basic realm=\"gat\xe9way\"\r\n")
                           : LocalServer::response(r.path == "/login" ? "<title>Denied</title><img src='/login?again'>" : "<title>Denied</title>", "text/html", "401 Unauthorized",
-                                                  "WWW-Authenticate: Basic realm=\"<b>Staff</b>  caf\xc3\xa9 only " + QByteArray(100, 'x') + "\"\r\n");
+                                                  "WWW-Authenticate: Basic realm=\"<b>Staff</b>  caf\xc3\xa9 only \xe2\x80\xae" + QByteArray(100, 'x') + "\"\r\n");
         return answer;
     }};
     MainWindow *window = nullptr;
@@ -187,10 +187,10 @@ void tst_Fetch::login_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QStringList>("typed");   // user and password at each ask; empty: Cancel
     QTest::addColumn<QString>("asks");        // a: asked afresh; r: asked again, the name kept
-    QTest::addColumn<QString>("prompt");      // as read out: the realm as the server sent it, tags and all
+    QTest::addColumn<QString>("prompt");      // as read out: the realm as the server sent it, tags and all, a turn as its code
     QTest::addColumn<QString>("title");
-    const QString site = QString::fromUtf8("127.0.0.1 asks for a user name and password. Realm: \"<b>Staff</b> caf\xc3\xa9 only ")
-        + QString(76, 'x') + QString::fromUtf8("\xe2\x80\xa6\"");
+    const QString site = QString::fromUtf8("127.0.0.1 asks for a user name and password. Realm: \"<b>Staff</b> caf\xc3\xa9 only %E2%80%AE")
+        + QString(67, 'x') + QString::fromUtf8("\xe2\x80\xa6\"");
     // the user's own second load asks again after a Cancel, and so once more than typed
     //                                      path          typed                                   asks    prompt   title
     QTest::newRow("right")              << "/login"   << QStringList{"ann:s3cret"}              << "a"   << site << "Welcome";

@@ -107,6 +107,12 @@ void tst_History::storedText_data()
     QTest::newRow("password in words")   << "https://s.test/?q=bob%3Ap%40b.test+ann%3apw%40c&x login ann:pw@c"
                                          << "s.test/?q=bob%40b.test+ann%40c&x login ann@c";
     QTest::newRow("time, mail, port")    << "meet 10:30 ann@x.test:80/a:b@c"    << "meet 10:30 ann@x.test:80/a:b@c";
+    // after a scheme the password runs to the last "@" before the path, spaces and all
+    QTest::newRow("password with space") << "http://alice:my Secret77@bank.test/" << "alice@bank.test/";
+    QTest::newRow("space, among words")  << "see HTTP://ann:a b@c@d.test/x e@f"  << "ann@d.test/x e@f";
+    QTest::newRow("space, encoded")      << "https://s.test/?q=http%3A%2F%2Falice%3Amy+Secret77%40bank.test%2F&ie=utf-8"
+                                         << "s.test/?q=http%3A%2F%2Falice%40bank.test%2F&ie=utf-8";
+    QTest::newRow("no @, no change")     << "https://s.test/?q=a%3Ab+c:d"      << "s.test/?q=a%3Ab+c:d";
 }
 
 void tst_History::storedText()
@@ -152,7 +158,7 @@ void tst_History::loadInTableOrder()
     // a table with more columns than the browser uses keeps working; an older version's password is not offered
     db.open();
     QSqlQuery(QStringLiteral("create table address(id integer primary key, url text, created_date text, note text)"), db);
-    for (const char *url : {"c.org", "a.org", "c.org", "ann:pw@b.org/x"})
+    for (const char *url : {"c.org", "a.org", "c.org", "ann:pw@b.org/x", "bob:my pw@d.org"})
         QSqlQuery(QStringLiteral("insert into address(url, created_date, note) values('%1', '', 'n')").arg(QLatin1String(url)), db);
     // a flood left by an older version is not offered
     QSqlQuery(QStringLiteral("insert into address(url) values('%1')").arg(QString(2049, 'x')), db);
@@ -161,11 +167,11 @@ void tst_History::loadInTableOrder()
         MainWindow w;
         QAbstractItemModel *model = w.findChild<QLineEdit *>("addressBar")->completer()->model();
         // the stored rows, then the blank start page of this run
-        QTRY_COMPARE(model->rowCount(), 5);
+        QTRY_COMPARE(model->rowCount(), 6);
         QStringList loaded;
         for (int row = 0; row < model->rowCount(); ++row)
             loaded << model->index(row, 0).data().toString();
-        QCOMPARE(loaded, (QStringList{"c.org", "a.org", "c.org", "ann@b.org/x", "about:blank"}));
+        QCOMPARE(loaded, (QStringList{"c.org", "a.org", "c.org", "ann@b.org/x", "bob@d.org", "about:blank"}));
         QCOMPARE(model->columnCount(), 1);
         QVERIFY(QMetaObject::invokeMethod(&w, "saveWebAddress", Q_ARG(QString, "http://d.org")));
     }

@@ -272,30 +272,37 @@ void tst_Links::folderFromPage()
     connect(view()->page()->networkAccessManager(), &QNetworkAccessManager::finished, &watch, [&](QNetworkReply *reply) {
         listings += reply->url() == QUrl::fromLocalFile(folder) && reply->error() == QNetworkReply::NoError;
     });
-    QVERIFY(QImage(7, 9, QImage::Format_RGB32).save(root + QStringLiteral("/own.png")));
-    QFile script(root + QStringLiteral("/own.js"));
-    QVERIFY(script.open(QIODevice::WriteOnly) && script.write("var own = 'ran'") > 0);
-    script.close();
+    // hidden files and the browser's own folder give the page nothing, not even that they are there
+    const QString ours = QCoreApplication::applicationDirPath() + QStringLiteral("/ours.png");
+    for (const QString &picture : {root + QStringLiteral("/own.png"), root + QStringLiteral("/.hidden.png"), ours})
+        QVERIFY(QImage(7, 9, QImage::Format_RGB32).save(picture, "PNG"));
+    for (const char *name : {"own", ".hidden"}) {
+        QFile script(root + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".js"));
+        QVERIFY(script.open(QIODevice::WriteOnly) && script.write("var own = 'ran'; var hidden = '" + QByteArray(name) + "'") > 0);
+    }
     QFile page(root + QStringLiteral("/reader.html"));
     QVERIFY(page.open(QIODevice::WriteOnly));
     page.write("<html><body><img id=own src='own.png'><img src='sub'><img src='pipe'><iframe src='sub'></iframe>"
-               "<script src='own.js'></script><script>"
+               "<img id=hidden src='.hidden.png'><img id=ours src='" + QUrl::fromLocalFile(ours).toEncoded() + "'>"
+               "<script src='own.js'></script><script src='.hidden.js'></script><script>"
                "function read(path) { var x = new XMLHttpRequest();"
                " try { x.open('GET', path, false); x.send() } catch (e) {} return x.responseText }"
                // the leave-page handler runs once the window's navigation is accepted, before it starts
                "onbeforeunload = function() { read('sub') };"
                "onload = function() { var seen = read('sub') + read('own.js');"
                " document.title = [seen.indexOf('many files') < 0 ? 'not listed' : 'listed',"
-               " seen.indexOf('var') < 0 ? 'not read' : 'read', own, document.getElementById('own').naturalWidth] }"
+               " seen.indexOf('var') < 0 ? 'not read' : 'read', own, hidden, document.getElementById('own').naturalWidth,"
+               " document.getElementById('hidden').naturalWidth + document.getElementById('ours').naturalWidth] }"
                "</script></body></html>");
     page.close();
     open(page.fileName());
-    QTRY_COMPARE(window->windowTitle(), QStringLiteral("not listed,not read,ran,7"));
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("not listed,not read,ran,own,7,0"));
     open(folder);
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Index of %1/").arg(folder));
     QMetaObject::invokeMethod(window, "on_actionBack_triggered");   // the page again, the folder now shown
-    QTRY_COMPARE(window->windowTitle(), QStringLiteral("not listed,not read,ran,7"));
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("not listed,not read,ran,own,7,0"));
     QCOMPARE(listings, 1);
+    QFile::remove(ours);
 }
 
 QTEST_MAIN(tst_Links)
