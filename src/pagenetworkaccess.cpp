@@ -1,6 +1,7 @@
 // The page's network access: folder listings, special files, local text as written, logins.
 #include "pagenetworkaccess.h"
 
+#include "confinement.h"
 #include "directorylisting.h"
 #include "logindialog.h"
 #include "pagetext.h"
@@ -8,6 +9,7 @@
 
 #include <QAuthenticator>
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QNetworkProxy>
@@ -89,6 +91,13 @@ QNetworkReply *PageNetworkAccess::createRequest(Operation op, const QNetworkRequ
         return reply;
     }
     const QString path = url.toLocalFile();
+    // keys, passwords and other browsers' data are not opened, not even for the user
+    if (isSecretStore(path, QDir::homePath())) {
+        if (ownNavigation && op == GetOperation)
+            return new GeneratedReply(request, secretStorePage(path), this);
+        return new GeneratedReply(op, request, QNetworkReply::ContentAccessDenied,
+                                  QStringLiteral("Cannot open %1: not opened by the browser").arg(url.toString()), this);
+    }
     // a pipe waits for a writer and a device may never end: neither is ever opened
     const QString kind = specialFileKind(path);
     if (!kind.isEmpty() && ownNavigation && op == GetOperation)
