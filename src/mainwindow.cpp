@@ -4,6 +4,7 @@
 
 #include "address.h"
 #include "addresscompleter.h"
+#include "desktophelper.h"
 #include "findbar.h"
 #include "history.h"
 #include "historythread.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCompleter>
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QImageReader>
 #include <QLabel>
@@ -549,7 +549,7 @@ void MainWindow::checkForUpdate()
         QStringLiteral("An update available!<h1>") + version.toHtmlEscaped() + QStringLiteral("</h1>"),
         QStringLiteral("Download"), QStringLiteral("Later"), QString(), 0, -1);
     if (answer == 0) {
-        QDesktopServices::openUrl(QUrl(APP_URL, QUrl::TolerantMode));
+        openWithDesktop(QUrl(APP_URL, QUrl::TolerantMode));
         close();
     }
 }

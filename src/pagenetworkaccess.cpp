@@ -2,6 +2,7 @@
 // local text as written, logins.
 #include "pagenetworkaccess.h"
 
+#include "confinement.h"
 #include "directorylisting.h"
 #include "localaccess.h"
 #include "logindialog.h"
@@ -11,6 +12,7 @@
 #include <QAuthenticator>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QNetworkProxy>
@@ -100,6 +102,13 @@ QNetworkReply *PageNetworkAccess::createRequest(Operation op, const QNetworkRequ
         return reply;
     }
     const QString path = url.toLocalFile();
+    // keys, passwords and other browsers' data are not opened, not even for the user
+    if (isSecretStore(path, QDir::homePath())) {
+        if (ownNavigation && op == GetOperation)
+            return new GeneratedReply(request, secretStorePage(path), this);
+        return new GeneratedReply(op, request, QNetworkReply::ContentAccessDenied,
+                                  QStringLiteral("Cannot open %1: not opened by the browser").arg(url.toString()), this);
+    }
     const QFileInfo file(path);
     // a page reads no hidden file, none of the browser's own and none the system makes up, or
     // learns whether one is there; the user's own load may open them

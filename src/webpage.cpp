@@ -2,9 +2,9 @@
 // the user says so, and a page acts on the clipboard, dialogs and the window only within bounds.
 #include "webpage.h"
 
+#include "desktophelper.h"
 #include "pagenetworkaccess.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QNetworkRequest>
@@ -188,7 +188,7 @@ bool WebPage::acceptNavigationRequest(QWebFrame *frame, const QNetworkRequest &r
         askedThisAction = true;
         const ModalScope modal(this);
         if (askOtherProgram(view(), url))
-            QDesktopServices::openUrl(url);
+            openWithDesktop(url);
         return false;
     }
     case Elsewhere::Load:

@@ -4,6 +4,7 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -35,9 +36,10 @@ private:
         if (r.target.startsWith("http://tesk-browser.org"))
             return LocalServer::response("<html><body><h1>Tesk Browser</h1><p>version 3.0</p></body></html>");
         const QByteArray name = r.path.mid(1);
-        if (name == "sound")   // the title changes once the sound can play
+        if (name == "sound")   // the title changes once the sound can play; the engine files the database in its folder
             return LocalServer::response("<html><head><title>sound page</title></head><body><audio src='/silence.wav'"
-                                         " preload='auto' oncanplay='document.title=\"sound can play\"'></audio></body></html>");
+                                         " preload='auto' oncanplay='document.title=\"sound can play\"'></audio><script>"
+                                         "try { openDatabase('d', '1', 'd', 1000); } catch (e) {}</script></body></html>");
         if (name == "silence.wav")
             return LocalServer::response(silenceWav, "audio/wav");
         if (name == "mail")   // one mail link over the whole page
@@ -114,7 +116,16 @@ void tst_EndToEnd::session()
     const QString browser = dir.filePath(QStringLiteral("tesk"));
     QVERIFY(QFile::copy(QStringLiteral(TESK_EXECUTABLE), browser));
 
+    // a home of its own, with a key in it, and a folder in /tmp to start in
+    QTemporaryDir home, work;
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral(".ssh")));
+    QFile key(home.filePath(QStringLiteral(".ssh/id_test")));
+    QVERIFY(key.open(QIODevice::WriteOnly) && key.write("key") == 3);
+    key.close();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    for (const char *name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+        env.remove(QLatin1String(name));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("no_proxy"));
     env.remove(QStringLiteral("NO_PROXY"));
@@ -126,8 +137,9 @@ void tst_EndToEnd::session()
     env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
     env.insert(QStringLiteral("http_proxy"), QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
     env.insert(QStringLiteral("https_proxy"), QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
-    // the desktop's handler for mail links: a stand-in that writes down what it was given
-    const QString handed = dir.filePath(QStringLiteral("xdg-open.log"));
+    // the desktop's handler for mail links: a stand-in that writes down what it was given, in the
+    // home folder, where only a program started outside the browser's hold can write
+    const QString handed = home.filePath(QStringLiteral("handed.log"));
     QFile opener(dir.filePath(QStringLiteral("bin/xdg-open")));
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bin")) && opener.open(QIODevice::WriteOnly));
     opener.write("#!/bin/sh\necho \"$@\" >> '" + handed.toLocal8Bit() + "'\n");
@@ -137,6 +149,7 @@ void tst_EndToEnd::session()
     QProcess tesk;
     tesk.setProcessEnvironment(env);
     tesk.setProcessChannelMode(QProcess::ForwardedChannels);
+    tesk.setWorkingDirectory(work.path());
     const QString first = QStringLiteral("127.0.0.1:%1/first").arg(server.serverPort());
     tesk.start(browser, {first});
     QVERIFY(tesk.waitForStarted());
@@ -179,6 +192,10 @@ void tst_EndToEnd::session()
     // a sound made here plays as far as "can play", with no sound card on the machine
     enter(QStringLiteral("127.0.0.1:%1/sound").arg(server.serverPort()));
     QVERIFY2(!waitForWindow(QStringLiteral("sound can play")).isEmpty(), "the page's sound never became playable");
+
+    // a key is not opened, and the user is told
+    enter(key.fileName());
+    QVERIFY2(!waitForWindow(QStringLiteral("Not opened: ") + key.fileName()).isEmpty(), "a key was opened");
 
     // the update check asks the project page, with its fixed User-Agent
     QTRY_VERIFY_WITH_TIMEOUT(std::any_of(server.requests.cbegin(), server.requests.cend(),
@@ -229,6 +246,17 @@ void tst_EndToEnd::session()
     // typed and reached, both times
     QCOMPARE(stored.count(first), 2);
     QCOMPARE(stored.count(second), 2);
+
+    // nothing written in the home folder but by the handler and in the browser's cache, and
+    // nothing where it started, though the engine and the sound server tried
+    QStringList written;
+    for (const QString &folder : {home.path(), work.path()})
+        for (QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories); it.hasNext();)
+            if (const QString path = it.next(); !path.startsWith(home.filePath(QStringLiteral(".cache"))))
+                written << path;
+    written.sort();
+    QCOMPARE(written, (QStringList{home.filePath(QStringLiteral(".ssh")), key.fileName(), handed}));
 }
 
 QTEST_GUILESS_MAIN(tst_EndToEnd)
