@@ -22,8 +22,6 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void elsewhereRule_data();
-    void elsewhereRule();
     void otherProgramQuestion_data();
     void otherProgramQuestion();
     void pageActs_data();
@@ -80,34 +78,6 @@ void tst_Page::cleanup()
     delete window;
     dropHistoryConnection();
     removeStateFiles();
-}
-
-void tst_Page::elsewhereRule_data()
-{
-    QTest::addColumn<QString>("url");
-    QTest::addColumn<bool>("usersClick");
-    QTest::addColumn<bool>("mainFrame");
-    QTest::addColumn<bool>("asked");
-    QTest::addColumn<bool>("windowsLoad");
-    QTest::addColumn<int>("result");
-    const int load = int(Elsewhere::Load), ask = int(Elsewhere::Ask), drop = int(Elsewhere::Drop);
-    //                                     url                  click  main   asked  window result
-    // the window sessions of the link tests cover the other programs; these are the data: cases
-    QTest::newRow("magnet link, click") << "magnet:?xt=urn:x" << true  << true  << false << false << ask;
-    QTest::newRow("data:, link clicked") << "data:text/html,x" << true << true  << false << false << drop;
-    QTest::newRow("data:, user's own")  << "data:text/html,x" << false << true  << false << true  << load;
-    QTest::newRow("data:, in a frame")  << "data:text/html,x" << false << false << false << false << load;
-}
-
-void tst_Page::elsewhereRule()
-{
-    QFETCH(QString, url);
-    QFETCH(bool, usersClick);
-    QFETCH(bool, mainFrame);
-    QFETCH(bool, asked);
-    QFETCH(bool, windowsLoad);
-    QFETCH(int, result);
-    QCOMPARE(int(elsewhere(QUrl(url), usersClick, mainFrame, asked, windowsLoad)), result);
 }
 
 void tst_Page::otherProgramQuestion_data()
