@@ -49,7 +49,22 @@ private:
             {"/todata", "<title>todata</title><script>location = 'data:text/html,<title>Bank</title>';"
                         " setTimeout(function () { document.title = 'stayed' }, 300)</script>"},
             {"/unsaved", "<title>unsaved</title><script>onbeforeunload = function () { return 'unsaved' }</script>"},
+            // the page's own file chooser, opened in the user's click, and the page's timer while it is up
+            {"/chooser", copy + "<input type=file id=f><button id=pick onclick=\"setTimeout(function () { copy();"
+                         " document.title += window.open('/target') ? ' moved' : ' stayed' }, 50); document.getElementById('f').click()\">pick</button>"},
+            {"/paste", "<title>paste</title><textarea id=t></textarea><iframe></iframe><button id=paste onclick=\"var t = document.getElementById('t');"
+                       " t.focus(); var d = frames[0].document; document.title = [document.execCommand('paste'), document.execCommand('Paste'),"
+                       " d.execCommand('PASTE'), HTMLDocument.prototype.execCommand.call(d, 'paste'), t.value].join()\">paste</button>"},
+            // another site's frame that holds the focus, and what it does as it loses it
+            {"/blurs", "<input id=i value=secret autofocus><a id=m target=_top href='mailto:x@y'>m</a><script>"
+                       "document.getElementById('i').onblur = function () { this.select(); var copied = document.execCommand('copy');"
+                       " var opened = window.open('/target') ? 'moved' : 'stayed'; document.getElementById('m').click();"
+                       " parent.postMessage('blur ' + copied + ' ' + opened, '*') }</script>"},
         };
+        // the same server as another site: localhost rather than 127.0.0.1
+        if (r.path == "/framed")
+            return LocalServer::response("<title>framed</title><script>onmessage = function (e) { document.title = e.data }</script><button id=spot>spot</button>"
+                                         "<iframe src='http://localhost:" + r.headers.value("host").split(':').value(1) + "/blurs'></iframe>");
         return LocalServer::response(pages.value(r.path, "<title>page</title>"));
     }};
     MainWindow *window = nullptr;
@@ -114,16 +129,20 @@ void tst_Page::pageActs_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<int>("moves");   // addresses with a "#" in the history
-    //                                          paths                        click    title               clipboard  moves
-    QTest::newRow("window.close, then storage") << QStringList{"/closes", "/storage"} << "" << "[object Storage]" << "before" << 0;
-    QTest::newRow("location asked")     << QStringList{"/geo"}    << ""      << "geo 1"        << "before"    << 0;
-    QTest::newRow("notifications asked") << QStringList{"/notify"} << ""     << "denied"       << "before"    << 0;
-    QTest::newRow("clipboard on load")  << QStringList{"/clip"}   << ""      << "copied false" << "before"    << 0;
-    QTest::newRow("clipboard on click") << QStringList{"/clip"}   << "#copy" << "copied true"  << "from page" << 0;
-    QTest::newRow("clipboard, question up") << QStringList{"/clipask"} << "#mail" << "copied false" << "before" << 0;
-    QTest::newRow("script to data:")    << QStringList{"/todata"} << ""      << "stayed"       << "before"    << 0;
-    QTest::newRow("popup by timer")     << QStringList{"/popup"}  << ""      << "stayed"       << "before"    << 0;
-    QTest::newRow("moves, then a click") << QStringList{"/hash"}  << "#mine" << "moved"        << "before"    << 1;
+    QTest::addColumn<int>("dialogs");   // that came up
+    //                                          paths                        click    title               clipboard  moves dialogs
+    QTest::newRow("window.close, then storage") << QStringList{"/closes", "/storage"} << "" << "[object Storage]" << "before" << 0 << 0;
+    QTest::newRow("location asked")     << QStringList{"/geo"}    << ""      << "geo 1"        << "before"    << 0 << 0;
+    QTest::newRow("notifications asked") << QStringList{"/notify"} << ""     << "denied"       << "before"    << 0 << 0;
+    QTest::newRow("clipboard on load")  << QStringList{"/clip"}   << ""      << "copied false" << "before"    << 0 << 0;
+    QTest::newRow("clipboard on click") << QStringList{"/clip"}   << "#copy" << "copied true"  << "from page" << 0 << 1;
+    QTest::newRow("clipboard, question up") << QStringList{"/clipask"} << "#mail" << "copied false" << "before" << 0 << 1;
+    QTest::newRow("script to data:")    << QStringList{"/todata"} << ""      << "stayed"       << "before"    << 0 << 0;
+    QTest::newRow("popup by timer")     << QStringList{"/popup"}  << ""      << "stayed"       << "before"    << 0 << 0;
+    QTest::newRow("moves, then a click") << QStringList{"/hash"}  << "#mine" << "moved"        << "before"    << 1 << 0;
+    QTest::newRow("file chooser up")    << QStringList{"/chooser"} << "#pick" << "copied false stayed" << "before" << 0 << 1;
+    QTest::newRow("paste by script")    << QStringList{"/paste"}  << "#paste" << "false,false,false,false," << "before" << 0 << 0;
+    QTest::newRow("another site's frame's blur") << QStringList{"/framed"} << "#spot" << "blur false stayed" << "before" << 0 << 0;
 }
 
 void tst_Page::pageActs()
@@ -133,9 +152,14 @@ void tst_Page::pageActs()
     QFETCH(QString, title);
     QFETCH(QString, clipboard);
     QFETCH(int, moves);
+    QFETCH(int, dialogs);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     // a question stays up a while, long enough for the page's timers
-    DialogAnswerer answerer([](QDialog *dialog) { QTimer::singleShot(200, dialog, &QDialog::reject); });
+    int shown = 0;
+    DialogAnswerer answerer([&shown](QDialog *dialog) {
+        ++shown;
+        QTimer::singleShot(200, dialog, &QDialog::reject);
+    });
     for (const QString &path : paths) {
         open(path);
         QTRY_COMPARE(view()->url().adjusted(QUrl::RemoveFragment), server.url(path));
@@ -147,6 +171,7 @@ void tst_Page::pageActs()
     }
     QTRY_COMPARE(window->windowTitle(), title);
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+    QCOMPARE(shown, dialogs);
     QVERIFY(window->isVisible());
     delete window;   // the history is written when the window goes
     window = nullptr;
