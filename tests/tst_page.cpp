@@ -26,6 +26,8 @@ private slots:
     void otherProgramQuestion();
     void pageActs_data();
     void pageActs();
+    void questionWaits_data();
+    void questionWaits();
     void dialogLoop();
     void closeAsksPage();
 
@@ -178,6 +180,46 @@ void tst_Page::pageActs()
     QCOMPARE(storedHistory().filter(QLatin1String("#")).size(), moves);
 }
 
+void tst_Page::questionWaits_data()
+{
+    QTest::addColumn<int>("wait");   // ms after the question came up
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("answer");   // -1: still up
+    const int later = QUESTION_INPUT_DELAY + 100;
+    QTest::newRow("click on Open at once") << 0     << "Open"   << -1;
+    QTest::newRow("Return at once")        << 0     << "Return" << -1;
+    QTest::newRow("Escape at once")        << 0     << "Escape" << 0;
+    QTest::newRow("letter O, later")       << later << "O"      << -1;
+    QTest::newRow("Alt+O, later")          << later << "Alt+O"  << -1;
+    QTest::newRow("Return, later")         << later << "Return" << 0;
+    QTest::newRow("click on Open, later")  << later << "Open"   << 1;
+}
+
+// our questions answer only the user: no key or click meant for the page, no letter
+void tst_Page::questionWaits()
+{
+    QFETCH(int, wait);
+    QFETCH(QString, input);
+    QFETCH(int, answer);
+    bool up = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QTest::qWait(wait);
+        if (input == QLatin1String("Open")) {
+            for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+                if (button->text() == input)
+                    QTest::mouseClick(button, Qt::LeftButton);
+        } else {
+            QTest::keySequence(dialog, QKeySequence(input));
+        }
+        if ((up = dialog->isVisible()))
+            dialog->reject();
+    });
+    const bool yes = askQuestion(nullptr, QStringLiteral("tesk"), QStringLiteral("Go?"), QStringLiteral("Open"),
+                                 QStringLiteral("Cancel"));
+    QCOMPARE(up ? -1 : int(yes), answer);
+}
+
 // a page that shows one dialog after another can be silenced from the third on, until the user
 // loads another page
 void tst_Page::dialogLoop()
@@ -212,19 +254,25 @@ void tst_Page::closeAsksPage()
 {
     open(QStringLiteral("/unsaved"));
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("unsaved"));
-    bool leave = false;
+    bool leave = false, silenceOffered = false;
     int asked = 0;
     DialogAnswerer answerer([&](QDialog *dialog) {
         ++asked;
+        silenceOffered = dialog->findChild<QCheckBox *>();
         leave ? dialog->accept() : dialog->reject();
     });
     window->close();
-    QCOMPARE(asked, 1);
-    QVERIFY(window->isVisible());
-    QVERIFY(!QFile::exists(settingsPath()));
-    leave = true;
     window->close();
     QCOMPARE(asked, 2);
+    QVERIFY(window->isVisible());
+    QVERIFY(!QFile::exists(settingsPath()));
+    // the leave questions count among the page's dialogs: its next one may be silenced
+    view()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("alert('third')"));
+    QCOMPARE(asked, 3);
+    QVERIFY(silenceOffered);
+    leave = true;
+    window->close();
+    QCOMPARE(asked, 4);
     QVERIFY(!window->isVisible());
 }
 
