@@ -201,9 +201,11 @@ void tst_Page::questionWaits()
     QFETCH(int, wait);
     QFETCH(QString, input);
     QFETCH(int, answer);
-    bool up = false;
+    bool up = false, letters = false;
     QTimer::singleShot(0, [&] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+            letters = letters || !QKeySequence::mnemonic(button->text()).isEmpty();
         QTest::qWait(wait);
         if (input == QLatin1String("Open")) {
             for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
@@ -218,6 +220,7 @@ void tst_Page::questionWaits()
     const bool yes = askQuestion(nullptr, QStringLiteral("tesk"), QStringLiteral("Go?"), QStringLiteral("Open"),
                                  QStringLiteral("Cancel"));
     QCOMPARE(up ? -1 : int(yes), answer);
+    QVERIFY(!letters);
 }
 
 // a page that shows one dialog after another can be silenced from the third on, until the user
