@@ -11,9 +11,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -80,36 +80,38 @@ QString otherProgramQuestion(const QUrl &url)
     return QStringLiteral("Open this %1: link with another program?\n\n%2").arg(scheme, wrappable(address));
 }
 
-bool askOtherProgram(QWidget *parent, const QUrl &url)
-{
-    QMessageBox box(QMessageBox::Question, APP_ID, otherProgramQuestion(url), QMessageBox::NoButton, parent);
-    box.setTextFormat(Qt::PlainText);
-    const QAbstractButton *open = box.addButton(QStringLiteral("&Open"), QMessageBox::AcceptRole);
-    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == open;
-}
-
-// The engine asks a page's leave-page question through confirm, in the page's words: we ask in
-// ours, so that the page cannot say what the buttons mean.
-static bool askLeave(QWidget *parent)
+bool askQuestion(QWidget *parent, const QString &title, const QString &text, const QString &accept,
+                 const QString &reject)
 {
     QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("Leave this page?"));
+    dialog.setWindowTitle(title);
     auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("Changes you made may not be saved."), &dialog));
+    auto *label = new QLabel(text, &dialog);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    layout->addWidget(label);
     auto *buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QStringLiteral("Leave"), QDialogButtonBox::AcceptRole);
-    QPushButton *stay = buttons->addButton(QStringLiteral("Stay"), QDialogButtonBox::RejectRole);
+    // a letter pressed for the page must not press a button: no "&" makes a mnemonic
+    const auto plain = [](QString label) { return label.replace(QLatin1Char('&'), QLatin1String("&&")); };
+    buttons->addButton(plain(accept), QDialogButtonBox::AcceptRole);
+    QPushButton *no = buttons->addButton(plain(reject), QDialogButtonBox::RejectRole);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
-    // Enter and Escape both keep the user with the changes
-    stay->setDefault(true);
-    stay->setFocus(Qt::OtherFocusReason);
+    // the second click of a double click, or the next letter typed, lands on a button that does
+    // not take it yet; Escape and the close button are the dialog's, and work at once
+    no->setDefault(true);
+    buttons->setEnabled(false);
+    QTimer::singleShot(QUESTION_INPUT_DELAY, buttons, [buttons, no] {
+        buttons->setEnabled(true);
+        no->setFocus(Qt::OtherFocusReason);
+    });
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool askOtherProgram(QWidget *parent, const QUrl &url)
+{
+    return askQuestion(parent, APP_ID, otherProgramQuestion(url), QStringLiteral("Open"), QStringLiteral("Cancel"));
 }
 
 PageDialogs::PageDialogs()
@@ -123,14 +125,18 @@ void PageDialogs::alert(QWidget *parent, const QString &host, const QString &mes
         show(parent, Kind::Alert, host, message, nullptr);
 }
 
-bool PageDialogs::confirm(QWidget *parent, const QString &host, const QString &message, bool leaving)
+bool PageDialogs::confirm(QWidget *parent, const QString &host, const QString &message)
 {
-    // a silenced page that asks to be left is left
-    if (blocked)
-        return leaving;
-    if (leaving)
-        return askLeave(parent);
-    return show(parent, Kind::Confirm, host, message, nullptr);
+    return !blocked && show(parent, Kind::Confirm, host, message, nullptr);
+}
+
+bool PageDialogs::askLeave(QWidget *parent)
+{
+    countShown();
+    // the engine asks through confirm, in the page's words: we ask in ours, so that the page
+    // cannot say what the buttons mean
+    return askQuestion(parent, QStringLiteral("Leave this page?"), QStringLiteral("Changes you made may not be saved."),
+                       QStringLiteral("Leave"), QStringLiteral("Stay"));
 }
 
 bool PageDialogs::prompt(QWidget *parent, const QString &host, const QString &message, const QString &defaultValue,
@@ -150,7 +156,7 @@ void PageDialogs::reset()
     recent.clear();
 }
 
-bool PageDialogs::show(QWidget *parent, Kind kind, const QString &host, const QString &message, QString *input)
+bool PageDialogs::countShown()
 {
     // from the third dialog within ten seconds the user may silence the page: a page that shows
     // one dialog after another cannot lock the user in
@@ -158,6 +164,12 @@ bool PageDialogs::show(QWidget *parent, Kind kind, const QString &host, const QS
     recent.erase(std::remove_if(recent.begin(), recent.end(), [now](qint64 shown) { return now - shown >= 10000; }),
                  recent.end());
     recent.append(now);
+    return recent.size() >= 3;
+}
+
+bool PageDialogs::show(QWidget *parent, Kind kind, const QString &host, const QString &message, QString *input)
+{
+    const bool offerSilence = countShown();
 
     static const char *const titles[] = {"JavaScript Alert - %1", "JavaScript Confirm - %1", "JavaScript Prompt - %1"};
     QDialog dialog(parent);
@@ -176,7 +188,7 @@ bool PageDialogs::show(QWidget *parent, Kind kind, const QString &host, const QS
         layout->addWidget(field);
     }
     QCheckBox *silence = nullptr;
-    if (recent.size() >= 3) {
+    if (offerSilence) {
         silence = new QCheckBox(QStringLiteral("Don't let this page show more dialogs"), &dialog);
         layout->addWidget(silence);
     }

@@ -1,6 +1,6 @@
 // The page's own dialogs: alert, confirm and prompt, their texts bounded, the silence a page
-// that shows one after another can be given, and the browser's own questions about leaving the
-// page and about another program.
+// that shows one after another can be given, and the browser's own questions, all asked alike:
+// about leaving the page and about another program.
 #pragma once
 
 #include <QElapsedTimer>
@@ -21,6 +21,15 @@ QString shownPageText(const QString &text);
 // the address with nothing hidden or reordered, and a long one shown by its start and its end.
 QString otherProgramQuestion(const QUrl &url);
 
+// How long a question of ours takes no click and no key once it is up, in ms: a click or a key
+// meant for the page cannot answer it. Escape and closing the question cancel at once.
+constexpr int QUESTION_INPUT_DELAY = 1000;
+
+// Asks a question of ours over `parent`, with the two buttons `accept` and `reject`, neither
+// pressed by a letter; `reject` is the default. True once the user chose `accept`.
+bool askQuestion(QWidget *parent, const QString &title, const QString &text, const QString &accept,
+                 const QString &reject);
+
 // Asks the question over `parent`; true once the user chose to open the link.
 bool askOtherProgram(QWidget *parent, const QUrl &url);
 
@@ -30,19 +39,25 @@ public:
     PageDialogs();
 
     // Each shows its dialog over `parent`, titled with `host`. A silenced page's dialogs answer
-    // at once: alert nothing, confirm false, prompt null. While `leaving`, confirm is the
-    // browser's own leave-page question, and a silenced page lets the user go.
+    // at once: alert nothing, confirm false, prompt null.
     void alert(QWidget *parent, const QString &host, const QString &message);
-    bool confirm(QWidget *parent, const QString &host, const QString &message, bool leaving);
+    bool confirm(QWidget *parent, const QString &host, const QString &message);
     bool prompt(QWidget *parent, const QString &host, const QString &message, const QString &defaultValue,
                 QString *result);
 
+    // The browser's own question before the page is left, in its own words; it counts as one
+    // of the page's dialogs, since the page brings it up.
+    bool askLeave(QWidget *parent);
+
+    bool silenced() const { return blocked; }
     // Another page the user loads may show dialogs again.
     void reset();
 
 private:
     enum class Kind { Alert, Confirm, Prompt };
     bool show(QWidget *parent, Kind kind, const QString &host, const QString &message, QString *input);
+    // counts one more dialog; true from the one that may offer the silence
+    bool countShown();
 
     bool blocked = false;
     QElapsedTimer clock;

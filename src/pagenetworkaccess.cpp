@@ -7,7 +7,7 @@
 #include "localaccess.h"
 #include "logindialog.h"
 #include "pagetext.h"
-#include "webpage.h"
+#include "pagepolicy.h"
 
 #include <QAuthenticator>
 #include <QBuffer>
@@ -19,8 +19,8 @@
 #include <QTimer>
 #include <QWebFrame>
 #include <QWebPage>
+#include <QWebView>
 #include <memory>
-#include <optional>
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
@@ -35,12 +35,8 @@ PageNetworkAccess::PageNetworkAccess(QWebPage *page)
 {
     connect(mainFrame, &QWebFrame::provisionalLoad, this,
             [this] { navigation.start(mainFrame->requestedUrl()); });
-    // the login sits over the page's window; while it is up, the click or key press it came in
-    // gives the page no clipboard and no action of the user's
+    // the login sits over the page's window; while it is up, the page acts, whatever event it came in
     const auto ask = [page](const QString &host, bool proxy, QAuthenticator *authenticator) {
-        std::optional<WebPage::ModalScope> modal;
-        if (auto *ours = qobject_cast<WebPage *>(page))
-            modal.emplace(ours);
         return askForLogin(page->view() ? page->view()->window() : nullptr, host, proxy, authenticator);
     };
     // a request nobody asks for ends with the server's own page, as after a Cancel
@@ -60,11 +56,13 @@ PageNetworkAccess::PageNetworkAccess(QWebPage *page)
 
 void PageNetworkAccess::mainFrameAccepted(const QUrl &url, bool usersOwn)
 {
-    navigation.accept(url);
     navigationIsUsers = usersOwn;
     // a script's or another frame's move of the whole page brings no login of a stranger over it
     const QUrl target = url.adjusted(QUrl::RemoveFragment);
-    loginNavigation = usersOwn || target == redirectedTo ? target : QUrl();
+    const bool redirect = !redirectedTo.isEmpty() && target == redirectedTo;
+    // a redirect goes on in the load already started: its next request is the redirect's own
+    navigation.accept(url, redirect);
+    loginNavigation = usersOwn || redirect ? target : QUrl();
     redirectedTo.clear();
 }
 
@@ -76,11 +74,10 @@ void PageNetworkAccess::userNavigates()
 
 bool PageNetworkAccess::mayAskForLogin(const QNetworkReply *reply) const
 {
-    // a picture or a frame from another site must not ask in the page's name
     const QUrl url = reply->url();
     const bool navigation = reply->request().originatingObject() == mainFrame
         && url.adjusted(QUrl::RemoveFragment) == loginNavigation;
-    return !loginCancelled.contains(url.host()) && (navigation || url.host() == mainFrame->url().host());
+    return ::mayAskForLogin(url, mainFrame->url(), navigation, loginCancelled.contains(url.host()));
 }
 
 QNetworkReply *PageNetworkAccess::createRequest(Operation op, const QNetworkRequest &request,
@@ -91,8 +88,9 @@ QNetworkReply *PageNetworkAccess::createRequest(Operation op, const QNetworkRequ
     const bool ownNavigation = navigation.spend(url) && request.originatingObject() == mainFrame;
     if (!url.isLocalFile()) {
         QNetworkReply *reply = QNetworkAccessManager::createRequest(op, request, outgoingData);
-        // the engine lets the main frame go again to where the answer points, then follows it
-        if (request.originatingObject() == mainFrame && url.adjusted(QUrl::RemoveFragment) == loginNavigation) {
+        // the engine lets the main frame go again to where the answer points, then follows it;
+        // only the navigation's own request counts, not the page's for the same address
+        if (ownNavigation && url.adjusted(QUrl::RemoveFragment) == loginNavigation) {
             connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
                 const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
                 if (!target.isEmpty())
@@ -200,10 +198,10 @@ QNetworkReply *PageNetworkAccess::liveFileReply(const QNetworkRequest &request, 
     return new GeneratedReply(request, openBuffer(bytes, nullptr), type, this);
 }
 
-void OwnNavigation::accept(const QUrl &url)
+void OwnNavigation::accept(const QUrl &url, bool inLoad)
 {
     accepted = url;
-    started = false;
+    started = inLoad;
 }
 
 void OwnNavigation::start(const QUrl &url)

@@ -19,7 +19,8 @@ class QWebPage;
 class OwnNavigation
 {
 public:
-    void accept(const QUrl &url);   // the page lets the main frame go to url
+    // the page lets the main frame go to url; `inLoad`: a redirect within the load under way
+    void accept(const QUrl &url, bool inLoad = false);
     void start(const QUrl &url);    // the main frame's load of url has begun
     bool spend(const QUrl &url);    // a request for url: true only for that load's own
 

@@ -1,40 +1,24 @@
-// The window's web page: new-window links load in the one window, other programs start only when
-// the user says so, and a page acts on the clipboard, dialogs and the window only within bounds.
+// The window's web page: who acts, kept in one scope, and the page's rules applied: new-window
+// links load in the one window, other programs start only when the user says so, and a page acts
+// on the clipboard, dialogs and the window only within bounds.
 #include "webpage.h"
 
 #include "desktophelper.h"
 #include "pagenetworkaccess.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QScopedValueRollback>
+#include <QThread>
 #include <QTimer>
+#include <QWebElement>
 #include <QWebFrame>
+#include <QWebHistory>
 #include <QWebSecurityOrigin>
 #include <QWebSettings>
-
-bool webViewLoads(const QUrl &url)
-{
-    static const QStringList schemes{
-        QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"), QStringLiteral("ftp"),
-        QStringLiteral("data"), QStringLiteral("about"), QStringLiteral("qrc"),
-        // run or read by the engine itself, never something for another program
-        QStringLiteral("javascript"), QStringLiteral("blob")};
-    return schemes.contains(url.scheme());
-}
-
-Elsewhere elsewhere(const QUrl &url, bool usersClick, bool mainFrame, bool askedThisAction, bool windowsLoad)
-{
-    // the engine counts a script's link.click() as a clicked link too, and a frame may be anyone's:
-    // only the user's own click on the page may ask, and only once per click
-    if (!webViewLoads(url))
-        return usersClick && mainFrame && !askedThisAction ? Elsewhere::Ask : Elsewhere::Drop;
-    // a page may not dress the whole window up as a page of its own making; the user may open one
-    if (mainFrame && !windowsLoad && url.scheme() == QLatin1String("data"))
-        return Elsewhere::Drop;
-    return Elsewhere::Load;
-}
 
 // The host a page's dialog names: that of the frame that opened it, not of the page around it;
 // a page with no host, such as a local file, is named by its scheme.
@@ -45,18 +29,57 @@ static QString dialogHost(const QWebFrame *frame)
     return !host.isEmpty() || scheme.isEmpty() ? host : scheme + QLatin1Char(':');
 }
 
-// Every frame's window.close() does nothing: the engine's own close path leaves the page without
-// its local storage for the rest of the run, and the one window does not close for a page anyway.
-// Set before the page's own scripts run, on the window and wherever a prototype holds it, so that
-// no frame can hand another a working close.
-static void keepWindowOpen(QWebFrame *frame)
+// A frame's door to the clipboard: its scripts' copy and cut come here, and go on as the
+// user's own copy when the page's rules let them.
+class ClipboardGate : public QObject
 {
-    QObject::connect(frame, &QWebFrame::javaScriptWindowObjectCleared, frame, [frame] {
+    Q_OBJECT
+
+public:
+    ClipboardGate(WebPage *page, QWebFrame *frame)
+        : QObject(frame)
+        , page(page)
+        , frame(frame)
+    {
+    }
+
+    // -1: not a command of ours, for the engine; otherwise whether it was done
+    Q_INVOKABLE int edit(const QString &command)
+    {
+        const bool copy = command.compare(QLatin1String("copy"), Qt::CaseInsensitive) == 0;
+        if (!copy && command.compare(QLatin1String("cut"), Qt::CaseInsensitive) != 0)
+            return -1;
+        return page && page->scriptCopies(frame, !copy);
+    }
+
+private:
+    QPointer<WebPage> page;
+    QWebFrame *frame;
+};
+
+// Set in every frame before its own scripts run, on whatever prototype holds them, so that no
+// frame can hand another a working one. window.close() does nothing: the engine's own close
+// path leaves the page without its local storage for the rest of the run, and the one window does
+// not close for a page anyway. execCommand's copy and cut go through the frame's gate; the
+// engine's own clipboard for scripts stays shut, so that a paste, or any command the gate does
+// not know, reads nothing whatever a page makes of its prototypes.
+static void hardenFrame(WebPage *page, QWebFrame *frame)
+{
+    QPointer<ClipboardGate> gate;
+    QObject::connect(frame, &QWebFrame::javaScriptWindowObjectCleared, frame, [page, frame, gate]() mutable {
+        if (!gate)
+            gate = new ClipboardGate(page, frame);
+        frame->addToJavaScriptWindowObject(QStringLiteral("teskClipboardGate"), gate);
         frame->evaluateJavaScript(QStringLiteral(
-            "(function () { var ignored = function close() {};"
+            "(function (gate, text) { var ignored = function close() {};"
             " for (var o = window; o; o = Object.getPrototypeOf(o))"
             "  if (Object.prototype.hasOwnProperty.call(o, 'close'))"
-            "   Object.defineProperty(o, 'close', {value: ignored, writable: false, configurable: false}); })()"));
+            "   Object.defineProperty(o, 'close', {value: ignored, writable: false, configurable: false});"
+            " var engine = Document.prototype.execCommand;"
+            " var execCommand = function execCommand(command) { var done = gate.edit(text(command));"
+            "  return done < 0 ? engine.apply(this, arguments) : done > 0 };"
+            " Object.defineProperty(Document.prototype, 'execCommand', {value: execCommand, writable: false, configurable: false});"
+            "})(window.teskClipboardGate, String); delete window.teskClipboardGate"));
     });
 }
 
@@ -64,16 +87,16 @@ WebPage::WebPage(QObject *parent)
     : QWebPage(parent)
 {
     setNetworkAccessManager(access = new PageNetworkAccess(this));
-    // the clipboard only while the user's own click or key press is handled (see event)
+    // no script reads the clipboard; what scripts may write goes through each frame's gate
     settings()->setAttribute(QWebSettings::JavascriptCanAccessClipboard, false);
-    keepWindowOpen(mainFrame());
-    connect(this, &QWebPage::frameCreated, this, &keepWindowOpen);
+    hardenFrame(this, mainFrame());
+    connect(this, &QWebPage::frameCreated, this, [this](QWebFrame *frame) { hardenFrame(this, frame); });
     // no location or notifications to give: the page hears no at once instead of waiting for ever
     connect(this, &QWebPage::featurePermissionRequested, this, [this](QWebFrame *frame, Feature feature) {
         setFeaturePermission(frame, feature, PermissionDeniedByUser);
     });
     // the page says yes to our question through the same signal as its own window.close(), which
-    // it cannot reach (see keepWindowOpen): only the answer right after the question counts
+    // it cannot reach (see hardenFrame): only the answer right after the question counts
     connect(this, &QWebPage::windowCloseRequested, this, [this] { closeAgreed = true; });
     // before the view's own connections: the window asks addressIsVisit when the view tells it
     connect(mainFrame(), &QWebFrame::provisionalLoad, this, &WebPage::mainFrameLoads);
@@ -88,24 +111,57 @@ WebPage::~WebPage()
     mainFrame()->disconnect(this);
 }
 
-WebPage::ModalScope::ModalScope(WebPage *page)
+WebPage::ActionScope::ActionScope(WebPage *page, Actor::Kind kind, const QUrl &address, QWebFrame *frame,
+                                  bool newAction)
     : page(page)
-    , input(page->handlingUserInput)
-    , windowsLoad(page->windowsLoad)
-    , clipboard(page->settings()->testAttribute(QWebSettings::JavascriptCanAccessClipboard))
+    , before(page->actor)
 {
-    page->handlingUserInput = false;
-    page->windowsLoad = false;
-    page->settings()->setAttribute(QWebSettings::JavascriptCanAccessClipboard, false);
+    page->actor = Actor{kind, page->loopLevel(), address, frame};
+    if (newAction)
+        page->thisAction = ThisAction();
 }
 
-WebPage::ModalScope::~ModalScope()
+WebPage::ActionScope::~ActionScope()
 {
-    if (!page)
-        return;
-    page->handlingUserInput = input;
-    page->windowsLoad = windowsLoad;
-    page->settings()->setAttribute(QWebSettings::JavascriptCanAccessClipboard, clipboard);
+    if (page)
+        page->actor = before;
+}
+
+int WebPage::loopLevel() const
+{
+    return QThread::currentThread()->loopLevel();
+}
+
+Actor::Kind WebPage::actingNow() const
+{
+    return ::actingNow(actor, loopLevel());
+}
+
+bool WebPage::onlyPagesSite() const
+{
+    if (!actor.frame)
+        return false;
+    const QWebSecurityOrigin site = mainFrame()->securityOrigin();
+    QList<QWebFrame *> frames{mainFrame()};
+    for (int i = 0; i < frames.size(); ++i) {
+        const QWebSecurityOrigin origin = frames.at(i)->securityOrigin();
+        if (origin.scheme() != site.scheme() || origin.host() != site.host() || origin.port() != site.port())
+            return false;
+        frames += frames.at(i)->childFrames();
+    }
+    return true;
+}
+
+// The link Enter follows: the focused one, as the document holds it; no script of the page's runs
+static QUrl focusedLink(QWebFrame *frame, const QKeyEvent *key)
+{
+    if (!frame || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter))
+        return QUrl();
+    const QWebElement focused = frame->findFirstElement(QStringLiteral(":focus"));
+    const QString tag = focused.tagName().toLower();
+    if ((tag != QLatin1String("a") && tag != QLatin1String("area")) || !focused.hasAttribute(QStringLiteral("href")))
+        return QUrl();
+    return frame->baseUrl().resolved(QUrl(focused.attribute(QStringLiteral("href")).trimmed()));
 }
 
 bool WebPage::event(QEvent *event)
@@ -113,23 +169,20 @@ bool WebPage::event(QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-        // a new action of the user's, which may bring up one question and store one move of its own
-        askedThisAction = false;
-        movedThisAction = false;
+    case QEvent::MouseButtonRelease: {
         // a page may keep the focus in one frame while the user clicks another: the click counts
-        // where the pointer is
-        inputFrame = event->type() == QEvent::KeyPress
-            ? currentFrame()
-            : mainFrame()->hitTestContent(static_cast<QMouseEvent *>(event)->pos()).frame();
-        Q_FALLTHROUGH();
-    case QEvent::MouseButtonRelease:
+        // where the pointer is, and so does the link
+        const QWebHitTestResult hit = mainFrame()->hitTestContent(static_cast<QMouseEvent *>(event)->pos());
+        const ActionScope user(this, Actor::User, hit.linkUrl(), hit.frame(),
+                               event->type() != QEvent::MouseButtonRelease);
+        return QWebPage::event(event);
+    }
+    case QEvent::KeyPress:
     case QEvent::KeyRelease: {
-        const QScopedValueRollback<bool> input(handlingUserInput, true);
-        settings()->setAttribute(QWebSettings::JavascriptCanAccessClipboard, true);
-        const bool handled = QWebPage::event(event);
-        settings()->setAttribute(QWebSettings::JavascriptCanAccessClipboard, false);
-        return handled;
+        const bool press = event->type() == QEvent::KeyPress;
+        const ActionScope user(this, Actor::User, press ? focusedLink(currentFrame(), static_cast<QKeyEvent *>(event)) : QUrl(),
+                               currentFrame(), press);
+        return QWebPage::event(event);
     }
     default:
         return QWebPage::event(event);
@@ -138,112 +191,129 @@ bool WebPage::event(QEvent *event)
 
 void WebPage::triggerAction(WebAction action, bool checked)
 {
+    QUrl address;
     switch (action) {
     case Back:
-    case Forward:
-    case Reload:
-    case ReloadAndBypassCache: {
-        const QScopedValueRollback<bool> own(windowsLoad, true);
-        movedThisAction = false;
-        QWebPage::triggerAction(action, checked);
+        address = history()->backItem().url();
         break;
-    }
+    case Forward:
+        address = history()->forwardItem().url();
+        break;
+    case Reload:
+    case ReloadAndBypassCache:
+        address = mainFrame()->url();
+        break;
     default:
         QWebPage::triggerAction(action, checked);
+        return;
     }
+    const ActionScope window(this, Actor::Window, address, mainFrame(), true);
+    QWebPage::triggerAction(action, checked);
 }
 
 void WebPage::loadForUser(const QNetworkRequest &request, QNetworkAccessManager::Operation operation,
                           const QByteArray &body)
 {
-    const QScopedValueRollback<bool> own(windowsLoad, true);
-    movedThisAction = false;
+    const ActionScope window(this, Actor::Window, request.url(), mainFrame(), true);
     mainFrame()->load(request, operation, body);
 }
 
 bool WebPage::mayClose()
 {
+    const ActionScope window(this, Actor::Window, QUrl(), mainFrame(), true);
     closeAgreed = false;
     const QScopedValueRollback<bool> going(leaving, true);
     triggerAction(RequestClose);
     return closeAgreed;
 }
 
+bool WebPage::scriptCopies(QWebFrame *frame, bool cut)
+{
+    if (!mayWriteClipboard(actingNow(), frame == actor.frame, onlyPagesSite()))
+        return false;
+    // the editor's own copy of what the page selected, as Ctrl+C would make it
+    QWebPage::triggerAction(cut ? Cut : Copy);
+    return true;
+}
+
 QWebPage *WebPage::createWindow(WebWindowType)
 {
-    // one window: what would open in a new one opens here, and only for the user's own click or
-    // key press; a page's timer or a frame's script opens nothing
-    return handlingUserInput ? this : nullptr;
+    // one window: what would open in a new one opens here
+    return mayOpenWindow(actingNow(), !actor.address.isEmpty(), onlyPagesSite()) ? this : nullptr;
 }
 
 bool WebPage::acceptNavigationRequest(QWebFrame *frame, const QNetworkRequest &request, NavigationType type)
 {
     const QUrl url = request.url();
-    // a link that asks for a new window names no frame: it comes from where the user clicked
-    const bool main = (frame ? frame : inputFrame.data()) == mainFrame();
-    switch (elsewhere(url, type == NavigationTypeLinkClicked && handlingUserInput, main, askedThisAction, windowsLoad)) {
-    case Elsewhere::Drop:
+    const Actor::Kind by = navigating(actor, loopLevel(), url);
+    // a link that asks for a new window names no frame: it opens in this one
+    const bool intoMainFrame = !frame || frame == mainFrame();
+    switch (navigationVerdict(url, by, actor.frame == mainFrame(), intoMainFrame, thisAction.asked)) {
+    case NavigationVerdict::Drop:
         return false;
-    case Elsewhere::Ask: {
-        askedThisAction = true;
-        const ModalScope modal(this);
+    case NavigationVerdict::Ask:
+        thisAction.asked = true;
         if (askOtherProgram(view(), url))
             openWithDesktop(url);
         return false;
-    }
-    case Elsewhere::Load:
+    case NavigationVerdict::Load:
         break;
     }
-    if (main) {
-        // the leave-page question, if the page has one, comes right after this, still under the
-        // page's own silence; only a new page the user loads may show dialogs again
-        usersNavigation = windowsLoad || handlingUserInput;
-        leaving = true;
-        QTimer::singleShot(0, this, [this] { leaving = false; });
-        access->mainFrameAccepted(url, windowsLoad || handlingUserInput);
+    if (intoMainFrame) {
+        // the engine asks the page whether it may be left right after this, before its load
+        // starts; should neither come, the next event is past it
+        leaving = leavesDocument(mainFrame()->url(), url, type);
+        if (leaving)
+            QTimer::singleShot(0, this, [this] { leaving = false; });
+        access->mainFrameAccepted(url, by != Actor::Page);
     }
     return QWebPage::acceptNavigationRequest(frame, request, type);
-}
-
-void WebPage::userNavigates()
-{
-    dialogs.reset();
-    access->userNavigates();
 }
 
 void WebPage::mainFrameLoads()
 {
     newDocument = true;
-    // a move within the page loads nothing: neither a script's nor the user's lifts the silence
-    if (usersNavigation)
-        userNavigates();
-    usersNavigation = false;
+    leaving = false;
+    if (liftsSilence(navigating(actor, loopLevel(), mainFrame()->requestedUrl()))) {
+        dialogs.reset();
+        access->userNavigates();
+    }
 }
 
-void WebPage::mainFrameMoved()
+void WebPage::mainFrameMoved(const QUrl &url)
 {
-    // a timer's moves within the page would flood the history, one click's loop of them too
-    addressVisit = newDocument || ((handlingUserInput || windowsLoad) && !movedThisAction);
+    const int level = loopLevel();
+    addressVisit = mayStoreAddress(newDocument, navigating(actor, level, url), ::actingNow(actor, level),
+                                   onlyPagesSite(), thisAction.moved);
     if (!newDocument)
-        movedThisAction = true;
+        thisAction.moved = true;
     newDocument = false;
 }
 
 void WebPage::javaScriptAlert(QWebFrame *frame, const QString &msg)
 {
-    const ModalScope modal(this);
     dialogs.alert(view(), dialogHost(frame ? frame : mainFrame()), msg);
 }
 
 bool WebPage::javaScriptConfirm(QWebFrame *frame, const QString &msg)
 {
-    const ModalScope modal(this);
-    return dialogs.confirm(view(), dialogHost(frame ? frame : mainFrame()), msg, leaving);
+    switch (leaveAnswer(leaving, dialogs.silenced(), thisAction.leaveAsked, thisAction.leaveAnswer)) {
+    case LeaveAnswer::PagesConfirm:
+        return dialogs.confirm(view(), dialogHost(frame ? frame : mainFrame()), msg);
+    case LeaveAnswer::Ask:
+        thisAction.leaveAsked = true;
+        thisAction.leaveAnswer = dialogs.askLeave(view());
+        return thisAction.leaveAnswer;
+    case LeaveAnswer::Leave:
+        return true;
+    case LeaveAnswer::Stay:
+        break;
+    }
+    return false;
 }
 
 bool WebPage::javaScriptPrompt(QWebFrame *frame, const QString &msg, const QString &defaultValue, QString *result)
 {
-    const ModalScope modal(this);
     return dialogs.prompt(view(), dialogHost(frame ? frame : mainFrame()), msg, defaultValue, result);
 }
 
@@ -261,3 +331,5 @@ bool WebPage::extension(Extension extension, const ExtensionOption *option, Exte
     }
     return QWebPage::extension(extension, option, output);
 }
+
+#include "webpage.moc"

@@ -1,28 +1,16 @@
-// The window's web page: what a page may do (new windows, other programs, data: pages, the
-// clipboard, dialogs, closing the window) and what it may not do behind the user's back.
+// The window's web page: it keeps who acts now, asks the page's rules (pagepolicy.h) about new
+// windows, other programs, data: pages, the clipboard, dialogs and the history, and acts on them.
 #pragma once
 
 #include <QNetworkAccessManager>
-#include <QPointer>
 #include <QUrl>
 #include <QWebPage>
 
 #include "pagedialogs.h"
+#include "pagepolicy.h"
 
 class PageNetworkAccess;
 class QWebFrame;
-
-// Whether the web view loads this address itself; any other scheme belongs to the desktop.
-bool webViewLoads(const QUrl &url);
-
-// What becomes of a navigation: loaded, handed to another program once the user said yes, or dropped.
-enum class Elsewhere { Load, Ask, Drop };
-
-// `usersClick`: a link followed while the user's own click or key press is handled;
-// `mainFrame`: the page's own frame, not a frame inside it; `askedThisAction`: this click or key
-// press has already brought up a question; `windowsLoad`: typed, given on the command line,
-// sent by the form, or Back, Forward and Reload.
-Elsewhere elsewhere(const QUrl &url, bool usersClick, bool mainFrame, bool askedThisAction, bool windowsLoad);
 
 class WebPage : public QWebPage
 {
@@ -32,25 +20,7 @@ public:
     explicit WebPage(QObject *parent = nullptr);
     ~WebPage() override;
 
-    // Held while a modal dialog is up over the page: the click, key press or window's load it came
-    // up in gives the page no clipboard meanwhile, and nothing the page does meanwhile counts as
-    // the user's or the window's. Nests: each restores what the one before it left.
-    class ModalScope
-    {
-    public:
-        explicit ModalScope(WebPage *page);
-        ~ModalScope();
-        Q_DISABLE_COPY(ModalScope)
-
-    private:
-        QPointer<WebPage> page;
-        bool input;
-        bool windowsLoad;
-        bool clipboard;
-    };
-
-    // Whether the main frame's latest address goes into the history: a new page does, and a move
-    // within the page does only as the first of the user's own click, key press or the window's load.
+    // Whether the main frame's latest address goes into the history (see mayStoreAddress).
     bool addressIsVisit() const { return addressVisit; }
 
     bool event(QEvent *event) override;
@@ -64,6 +34,9 @@ public:
     // Asks the page whether it may go, as leaving it would: its leave-page handler may keep the user.
     bool mayClose();
 
+    // A script's copy or cut in `frame`: done as the user's own, when the rules let it.
+    bool scriptCopies(QWebFrame *frame, bool cut);
+
     // the engine's error pages, but none for a link handed on as a file the view cannot show
     bool extension(Extension extension, const ExtensionOption *option, ExtensionReturn *output) override;
 
@@ -75,24 +48,43 @@ protected:
     bool javaScriptPrompt(QWebFrame *frame, const QString &msg, const QString &defaultValue, QString *result) override;
 
 private:
-    void userNavigates();
+    // Who acts, for as long as one of the user's events or one of the window's loads is handled;
+    // the one before comes back as it ends. A new press, key press or load is a new action.
+    class ActionScope
+    {
+    public:
+        ActionScope(WebPage *page, Actor::Kind kind, const QUrl &address, QWebFrame *frame, bool newAction);
+        ~ActionScope();
+        Q_DISABLE_COPY(ActionScope)
+
+    private:
+        WebPage *page;
+        Actor before;
+    };
+
+    // What this action has done already: one question, one stored move, one leave question.
+    struct ThisAction
+    {
+        bool asked = false;
+        bool moved = false;
+        bool leaveAsked = false;
+        bool leaveAnswer = false;
+    };
+
+    int loopLevel() const;
+    Actor::Kind actingNow() const;
+    // every frame on the page, the one the user acted in among them, is of the page's own site
+    bool onlyPagesSite() const;
     void mainFrameLoads();
-    void mainFrameMoved();
+    void mainFrameMoved(const QUrl &url);
 
     PageNetworkAccess *access;
-    bool handlingUserInput = false;
-    bool askedThisAction = false;
-    bool windowsLoad = false;
-    // where the user's click pressed, or where the key press went: the source of a new-window link
-    QPointer<QWebFrame> inputFrame;
-    // the main frame's accepted navigation was the user's or the window's own
-    bool usersNavigation = false;
+    Actor actor;
+    ThisAction thisAction;
     bool newDocument = false;
-    bool movedThisAction = false;
     bool addressVisit = true;
-    // a leave-page question is on its way: a page silenced for dialogs must still let the user go
+    // the main frame is leaving its document: the engine's next confirm is its leave question
     bool leaving = false;
     bool closeAgreed = false;
     PageDialogs dialogs;
-
 };

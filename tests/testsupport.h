@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QHash>
 #include <QLabel>
@@ -166,13 +167,16 @@ inline QLabel *floatingLabel(QWidget *window)
     return nullptr;
 }
 
-// Answers every modal dialog once it has come up and taken the focus, for as long as it lives.
+// Answers every modal dialog once it has come up and taken the focus, and its buttons take
+// input, for as long as it lives.
 struct DialogAnswerer : QTimer
 {
     explicit DialogAnswerer(std::function<void(QDialog *)> answer)
     {
         connect(this, &QTimer::timeout, this, [answer] {
-            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            const auto *buttons = dialog ? dialog->findChild<QDialogButtonBox *>() : nullptr;
+            if (dialog && (!buttons || buttons->isEnabled()))
                 if (dialog->isActiveWindow() && !dialog->property("answered").toBool()) {
                     dialog->setProperty("answered", true);
                     answer(dialog);

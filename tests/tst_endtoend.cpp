@@ -177,11 +177,14 @@ void tst_EndToEnd::session()
     QVERIFY2(!waitForWindow(QStringLiteral("mail page")).isEmpty(), "the mail page did not load");
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("400"),
              QStringLiteral("400"), QStringLiteral("click"), QStringLiteral("1")});
-    // the question before another program starts, answered "Open" by its key
+    // the question before another program starts: a key at once, or its letter, answers nothing;
+    // a moment later the user moves from Cancel to Open
     const QString question = waitForWindow(QStringLiteral("tesk"));
     QVERIFY2(!question.isEmpty(), "no question before the mail program");
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), question});
-    xdotool({QStringLiteral("key"), QStringLiteral("alt+o")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return"), QStringLiteral("alt+o")});
+    QTest::qWait(1200);
+    xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("space")});
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(handed), 10000);
     QFile log(handed);
     QVERIFY(log.open(QIODevice::ReadOnly));

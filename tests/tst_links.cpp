@@ -4,7 +4,6 @@
 
 #include <QDesktopServices>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -47,6 +46,7 @@ private:
             "<p><a id='open' href='#' onclick=\"window.open('/target'); return false\">window.open</a></p>"
             "<p><a id='mail' href='mailto:me@example.com?subject=hi'>mail</a></p>"
             "<p><a id='mailblank' target='_blank' href='mailto:me@example.com?subject=hi'>mail, new window</a></p>"
+            "<p><input id='field' onkeydown=\"if (event.keyCode == 72) document.getElementById('mail').click()\"></p>"
             "<p><button id='twenty' onmousedown=\"for (var i = 0; i < 20; ++i) { var a = document.createElement('a');"
             " a.href = 'foo:' + i; a.click() }\">twenty</button></p>"
             "<iframe id='frame' srcdoc=\"<a href='mailto:me@example.com' style='display: block; height: 100px'>in a frame</a>\">"
@@ -158,12 +158,13 @@ void tst_Links::mailLinks_data()
     QTest::addColumn<QString>("handed");   // what reaches the desktop, if anything
     const QString mail = QStringLiteral("mailto:me@example.com?subject=hi");
     //                                       how                                          answer    asked  handed
-    QTest::newRow("clicked, Open")        << "click #mail"                             << "&Open"  << 1 << mail;
+    QTest::newRow("clicked, Open")        << "click #mail"                             << "Open"   << 1 << mail;
     QTest::newRow("clicked, Return")      << "click #mail"                             << "Return" << 1 << "";
     QTest::newRow("clicked twice, Escape") << "click #mail #mail"                      << "Escape" << 2 << "";
-    QTest::newRow("clicked, new window")  << "click #mailblank"                        << "&Open"  << 1 << mail;
-    QTest::newRow("Enter on the link")    << "key #mail"                               << "&Open"  << 1 << mail;
-    QTest::newRow("twenty on one click")  << "click #twenty"                           << "&Open"  << 1 << "foo:0";
+    QTest::newRow("clicked, new window")  << "click #mailblank"                        << "Open"   << 1 << mail;
+    QTest::newRow("Enter on the link")    << "key #mail"                               << "Open"   << 1 << mail;
+    QTest::newRow("typed into a field")   << "type #field"                             << "Open"   << 0 << "";
+    QTest::newRow("twenty on one press")  << "click #twenty"                           << "Open"   << 0 << "";
     QTest::newRow("a frame's link")       << "click #frame"                            << ""       << 0 << "";
     QTest::newRow("script clicks it")     << "document.getElementById('mail').click()" << ""       << 0 << "";
     QTest::newRow("script sets location") << "location = 'mailto:me@example.com'"      << ""       << 0 << "";
@@ -181,10 +182,9 @@ void tst_Links::mailLinks()
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Links"));
     QStringList questions;
     DialogAnswerer answerer([&](QDialog *dialog) {
-        auto *box = qobject_cast<QMessageBox *>(dialog);
-        questions << (box ? box->text() : QString());
-        if (answer.startsWith(QLatin1Char('&'))) {
-            for (QAbstractButton *button : box->buttons())
+        questions << dialog->findChild<QLabel *>()->text();
+        if (answer == QLatin1String("Open")) {
+            for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
                 if (button->text() == answer)
                     button->click();
         } else {
@@ -197,9 +197,12 @@ void tst_Links::mailLinks()
             click(frame->findFirstElement(selector));
             QTest::qWait(QApplication::doubleClickInterval());   // two clicks, not one double click
         }
-    } else if (how.startsWith(QLatin1String("key "))) {
-        frame->findFirstElement(how.mid(4)).setFocus();
-        QTest::keyClick(view(), Qt::Key_Return);
+    } else if (how.startsWith(QLatin1String("key ")) || how.startsWith(QLatin1String("type "))) {
+        frame->findFirstElement(how.mid(how.indexOf(QLatin1Char(' ')) + 1)).setFocus();
+        if (how.startsWith(QLatin1String("key ")))
+            QTest::keyClick(view(), Qt::Key_Return);
+        else
+            QTest::keyClicks(view(), QStringLiteral("hello world"));
     } else {
         frame->evaluateJavaScript(how);
     }

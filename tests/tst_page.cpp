@@ -22,12 +22,12 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void elsewhereRule_data();
-    void elsewhereRule();
     void otherProgramQuestion_data();
     void otherProgramQuestion();
     void pageActs_data();
     void pageActs();
+    void questionWaits_data();
+    void questionWaits();
     void dialogLoop();
     void closeAsksPage();
 
@@ -51,7 +51,22 @@ private:
             {"/todata", "<title>todata</title><script>location = 'data:text/html,<title>Bank</title>';"
                         " setTimeout(function () { document.title = 'stayed' }, 300)</script>"},
             {"/unsaved", "<title>unsaved</title><script>onbeforeunload = function () { return 'unsaved' }</script>"},
+            // the page's own file chooser, opened in the user's click, and the page's timer while it is up
+            {"/chooser", copy + "<input type=file id=f><button id=pick onclick=\"setTimeout(function () { copy();"
+                         " document.title += window.open('/target') ? ' moved' : ' stayed' }, 50); document.getElementById('f').click()\">pick</button>"},
+            {"/paste", "<title>paste</title><textarea id=t></textarea><iframe></iframe><button id=paste onclick=\"var t = document.getElementById('t');"
+                       " t.focus(); var d = frames[0].document; document.title = [document.execCommand('paste'), document.execCommand('Paste'),"
+                       " d.execCommand('PASTE'), HTMLDocument.prototype.execCommand.call(d, 'paste'), t.value].join()\">paste</button>"},
+            // another site's frame that holds the focus, and what it does as it loses it
+            {"/blurs", "<input id=i value=secret autofocus><a id=m target=_top href='mailto:x@y'>m</a><script>"
+                       "document.getElementById('i').onblur = function () { this.select(); var copied = document.execCommand('copy');"
+                       " var opened = window.open('/target') ? 'moved' : 'stayed'; document.getElementById('m').click();"
+                       " parent.postMessage('blur ' + copied + ' ' + opened, '*') }</script>"},
         };
+        // the same server as another site: localhost rather than 127.0.0.1
+        if (r.path == "/framed")
+            return LocalServer::response("<title>framed</title><script>onmessage = function (e) { document.title = e.data }</script><button id=spot>spot</button>"
+                                         "<iframe src='http://localhost:" + r.headers.value("host").split(':').value(1) + "/blurs'></iframe>");
         return LocalServer::response(pages.value(r.path, "<title>page</title>"));
     }};
     MainWindow *window = nullptr;
@@ -80,34 +95,6 @@ void tst_Page::cleanup()
     delete window;
     dropHistoryConnection();
     removeStateFiles();
-}
-
-void tst_Page::elsewhereRule_data()
-{
-    QTest::addColumn<QString>("url");
-    QTest::addColumn<bool>("usersClick");
-    QTest::addColumn<bool>("mainFrame");
-    QTest::addColumn<bool>("asked");
-    QTest::addColumn<bool>("windowsLoad");
-    QTest::addColumn<int>("result");
-    const int load = int(Elsewhere::Load), ask = int(Elsewhere::Ask), drop = int(Elsewhere::Drop);
-    //                                     url                  click  main   asked  window result
-    // the window sessions of the link tests cover the other programs; these are the data: cases
-    QTest::newRow("magnet link, click") << "magnet:?xt=urn:x" << true  << true  << false << false << ask;
-    QTest::newRow("data:, link clicked") << "data:text/html,x" << true << true  << false << false << drop;
-    QTest::newRow("data:, user's own")  << "data:text/html,x" << false << true  << false << true  << load;
-    QTest::newRow("data:, in a frame")  << "data:text/html,x" << false << false << false << false << load;
-}
-
-void tst_Page::elsewhereRule()
-{
-    QFETCH(QString, url);
-    QFETCH(bool, usersClick);
-    QFETCH(bool, mainFrame);
-    QFETCH(bool, asked);
-    QFETCH(bool, windowsLoad);
-    QFETCH(int, result);
-    QCOMPARE(int(elsewhere(QUrl(url), usersClick, mainFrame, asked, windowsLoad)), result);
 }
 
 void tst_Page::otherProgramQuestion_data()
@@ -144,16 +131,20 @@ void tst_Page::pageActs_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<int>("moves");   // addresses with a "#" in the history
-    //                                          paths                        click    title               clipboard  moves
-    QTest::newRow("window.close, then storage") << QStringList{"/closes", "/storage"} << "" << "[object Storage]" << "before" << 0;
-    QTest::newRow("location asked")     << QStringList{"/geo"}    << ""      << "geo 1"        << "before"    << 0;
-    QTest::newRow("notifications asked") << QStringList{"/notify"} << ""     << "denied"       << "before"    << 0;
-    QTest::newRow("clipboard on load")  << QStringList{"/clip"}   << ""      << "copied false" << "before"    << 0;
-    QTest::newRow("clipboard on click") << QStringList{"/clip"}   << "#copy" << "copied true"  << "from page" << 0;
-    QTest::newRow("clipboard, question up") << QStringList{"/clipask"} << "#mail" << "copied false" << "before" << 0;
-    QTest::newRow("script to data:")    << QStringList{"/todata"} << ""      << "stayed"       << "before"    << 0;
-    QTest::newRow("popup by timer")     << QStringList{"/popup"}  << ""      << "stayed"       << "before"    << 0;
-    QTest::newRow("moves, then a click") << QStringList{"/hash"}  << "#mine" << "moved"        << "before"    << 1;
+    QTest::addColumn<int>("dialogs");   // that came up
+    //                                          paths                        click    title               clipboard  moves dialogs
+    QTest::newRow("window.close, then storage") << QStringList{"/closes", "/storage"} << "" << "[object Storage]" << "before" << 0 << 0;
+    QTest::newRow("location asked")     << QStringList{"/geo"}    << ""      << "geo 1"        << "before"    << 0 << 0;
+    QTest::newRow("notifications asked") << QStringList{"/notify"} << ""     << "denied"       << "before"    << 0 << 0;
+    QTest::newRow("clipboard on load")  << QStringList{"/clip"}   << ""      << "copied false" << "before"    << 0 << 0;
+    QTest::newRow("clipboard on click") << QStringList{"/clip"}   << "#copy" << "copied true"  << "from page" << 0 << 1;
+    QTest::newRow("clipboard, question up") << QStringList{"/clipask"} << "#mail" << "copied false" << "before" << 0 << 1;
+    QTest::newRow("script to data:")    << QStringList{"/todata"} << ""      << "stayed"       << "before"    << 0 << 0;
+    QTest::newRow("popup by timer")     << QStringList{"/popup"}  << ""      << "stayed"       << "before"    << 0 << 0;
+    QTest::newRow("moves, then a click") << QStringList{"/hash"}  << "#mine" << "moved"        << "before"    << 1 << 0;
+    QTest::newRow("file chooser up")    << QStringList{"/chooser"} << "#pick" << "copied false stayed" << "before" << 0 << 1;
+    QTest::newRow("paste by script")    << QStringList{"/paste"}  << "#paste" << "false,false,false,false," << "before" << 0 << 0;
+    QTest::newRow("another site's frame's blur") << QStringList{"/framed"} << "#spot" << "blur false stayed" << "before" << 0 << 0;
 }
 
 void tst_Page::pageActs()
@@ -163,9 +154,14 @@ void tst_Page::pageActs()
     QFETCH(QString, title);
     QFETCH(QString, clipboard);
     QFETCH(int, moves);
+    QFETCH(int, dialogs);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     // a question stays up a while, long enough for the page's timers
-    DialogAnswerer answerer([](QDialog *dialog) { QTimer::singleShot(200, dialog, &QDialog::reject); });
+    int shown = 0;
+    DialogAnswerer answerer([&shown](QDialog *dialog) {
+        ++shown;
+        QTimer::singleShot(200, dialog, &QDialog::reject);
+    });
     for (const QString &path : paths) {
         open(path);
         QTRY_COMPARE(view()->url().adjusted(QUrl::RemoveFragment), server.url(path));
@@ -177,10 +173,54 @@ void tst_Page::pageActs()
     }
     QTRY_COMPARE(window->windowTitle(), title);
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+    QCOMPARE(shown, dialogs);
     QVERIFY(window->isVisible());
     delete window;   // the history is written when the window goes
     window = nullptr;
     QCOMPARE(storedHistory().filter(QLatin1String("#")).size(), moves);
+}
+
+void tst_Page::questionWaits_data()
+{
+    QTest::addColumn<int>("wait");   // ms after the question came up
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("answer");   // -1: still up
+    const int later = QUESTION_INPUT_DELAY + 100;
+    QTest::newRow("click on Open at once") << 0     << "Open"   << -1;
+    QTest::newRow("Return at once")        << 0     << "Return" << -1;
+    QTest::newRow("Escape at once")        << 0     << "Escape" << 0;
+    QTest::newRow("letter O, later")       << later << "O"      << -1;
+    QTest::newRow("Alt+O, later")          << later << "Alt+O"  << -1;
+    QTest::newRow("Return, later")         << later << "Return" << 0;
+    QTest::newRow("click on Open, later")  << later << "Open"   << 1;
+}
+
+// our questions answer only the user: no key or click meant for the page, no letter
+void tst_Page::questionWaits()
+{
+    QFETCH(int, wait);
+    QFETCH(QString, input);
+    QFETCH(int, answer);
+    bool up = false, letters = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+            letters = letters || !QKeySequence::mnemonic(button->text()).isEmpty();
+        QTest::qWait(wait);
+        if (input == QLatin1String("Open")) {
+            for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+                if (button->text() == input)
+                    QTest::mouseClick(button, Qt::LeftButton);
+        } else {
+            QTest::keySequence(dialog, QKeySequence(input));
+        }
+        if ((up = dialog->isVisible()))
+            dialog->reject();
+    });
+    const bool yes = askQuestion(nullptr, QStringLiteral("tesk"), QStringLiteral("Go?"), QStringLiteral("Open"),
+                                 QStringLiteral("Cancel"));
+    QCOMPARE(up ? -1 : int(yes), answer);
+    QVERIFY(!letters);
 }
 
 // a page that shows one dialog after another can be silenced from the third on, until the user
@@ -217,19 +257,25 @@ void tst_Page::closeAsksPage()
 {
     open(QStringLiteral("/unsaved"));
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("unsaved"));
-    bool leave = false;
+    bool leave = false, silenceOffered = false;
     int asked = 0;
     DialogAnswerer answerer([&](QDialog *dialog) {
         ++asked;
+        silenceOffered = dialog->findChild<QCheckBox *>();
         leave ? dialog->accept() : dialog->reject();
     });
     window->close();
-    QCOMPARE(asked, 1);
-    QVERIFY(window->isVisible());
-    QVERIFY(!QFile::exists(settingsPath()));
-    leave = true;
     window->close();
     QCOMPARE(asked, 2);
+    QVERIFY(window->isVisible());
+    QVERIFY(!QFile::exists(settingsPath()));
+    // the leave questions count among the page's dialogs: its next one may be silenced
+    view()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("alert('third')"));
+    QCOMPARE(asked, 3);
+    QVERIFY(silenceOffered);
+    leave = true;
+    window->close();
+    QCOMPARE(asked, 4);
     QVERIFY(!window->isVisible());
 }
 
