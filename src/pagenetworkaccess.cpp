@@ -1,4 +1,5 @@
-// The page's network access: folder listings, special files, local text as written, logins.
+// The page's network access: folder listings, special files, local text as written, logins,
+// certificates the user lets through.
 #include "pagenetworkaccess.h"
 
 #include "directorylisting.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QNetworkProxy>
+#include <QPointer>
 #include <QTimer>
 #include <QWebFrame>
 #include <QWebPage>
@@ -44,6 +46,29 @@ PageNetworkAccess::PageNetworkAccess(QWebPage *page)
                 if (!proxyLoginCancelled)
                     proxyLoginCancelled = !ask(proxy.hostName(), true, authenticator);
             });
+    // a certificate the user let through for its host goes on for every request to it; another
+    // asks only in the user's own load of the page, and otherwise fails with its reason
+    connect(this, &QNetworkAccessManager::sslErrors, this,
+            [this, page](QNetworkReply *reply, const QList<QSslError> &errors) {
+                const QString host = reply->url().host();
+                if (certificates.allowed(host, errors)) {
+                    reply->ignoreSslErrors(errors);
+                    return;
+                }
+                const QString problem = certificateProblem(errors, host);
+                certificates.failed(reply->url(), problem);
+                if (!usersOwnLoad(reply))
+                    return;
+                const QPointer<QNetworkReply> alive(reply);
+                std::optional<WebPage::ModalScope> modal;
+                if (auto *ours = qobject_cast<WebPage *>(page))
+                    modal.emplace(ours);
+                if (askContinueDespiteCertificate(page->view() ? page->view()->window() : nullptr, host, problem)
+                    && alive) {
+                    certificates.allow(host, errors);
+                    reply->ignoreSslErrors(errors);
+                }
+            });
 }
 
 void PageNetworkAccess::mainFrameAccepted(const QUrl &url, bool usersOwn)
@@ -64,10 +89,14 @@ void PageNetworkAccess::userNavigates()
 bool PageNetworkAccess::mayAskForLogin(const QNetworkReply *reply) const
 {
     // a picture or a frame from another site must not ask in the page's name
-    const QUrl url = reply->url();
-    const bool navigation = reply->request().originatingObject() == mainFrame
-        && url.adjusted(QUrl::RemoveFragment) == loginNavigation;
-    return !loginCancelled.contains(url.host()) && (navigation || url.host() == mainFrame->url().host());
+    const QString host = reply->url().host();
+    return !loginCancelled.contains(host) && (usersOwnLoad(reply) || host == mainFrame->url().host());
+}
+
+bool PageNetworkAccess::usersOwnLoad(const QNetworkReply *reply) const
+{
+    return reply->request().originatingObject() == mainFrame
+        && reply->url().adjusted(QUrl::RemoveFragment) == loginNavigation;
 }
 
 QNetworkReply *PageNetworkAccess::createRequest(Operation op, const QNetworkRequest &request,

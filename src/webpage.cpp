@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -258,6 +259,14 @@ bool WebPage::extension(Extension extension, const ExtensionOption *option, Exte
         const auto *error = static_cast<const ErrorPageExtensionOption *>(option);
         if (error->domain == WebKit && error->error == frameLoadInterruptedByPolicyChange)
             return false;
+        // a refused certificate says why, in place of the engine's bare handshake failure
+        if (error->domain == QtNetwork && error->error == QNetworkReply::SslHandshakeFailedError) {
+            const QString problem = access->certificateFailure(error->url);
+            if (!problem.isEmpty()) {
+                certificateErrorPage(error->url.host(), problem, static_cast<ErrorPageExtensionReturn *>(output));
+                return true;
+            }
+        }
     }
     return QWebPage::extension(extension, option, output);
 }

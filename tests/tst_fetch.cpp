@@ -1,5 +1,6 @@
-// What the window sends and fetches itself: the page fetch, the GET/POST form, logins, and the
-// log of downloads and unsupported content.
+// What the window sends and fetches itself: the page fetch, the GET/POST form, logins, refused
+// certificates, and the log of downloads and unsupported content.
+#include "certificateerrors.h"
 #include "mainwindow.h"
 #include "testsupport.h"
 
@@ -10,6 +11,8 @@
 #include <QNetworkRequest>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSslSocket>
+#include <QWebFrame>
 #include <QWebPage>
 #include <QWebView>
 #include <QtTest>
@@ -26,6 +29,24 @@ static void captureLog(QtMsgType type, const QMessageLogContext &context, const 
                                                  QFileInfo(QLatin1String(context.file)).baseName(),
                                                  QLatin1String(context.function));
 }
+
+// An HTTPS server on 127.0.0.1 with a self-signed certificate, answering as LocalServer does.
+struct TlsServer : LocalServer
+{
+    using LocalServer::LocalServer;
+    int connections = 0;
+    void incomingConnection(qintptr descriptor) override
+    {
+        ++connections;
+        auto *socket = new QSslSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        const QString pem = QFINDTESTDATA("certificates.pem");
+        socket->setLocalCertificate(QSslCertificate::fromPath(pem).value(0));
+        socket->setPrivateKey(pem, QSsl::Ec);
+        socket->startServerEncryption();
+        addPendingConnection(socket);
+    }
+};
 
 class tst_Fetch : public QObject
 {
@@ -45,6 +66,9 @@ private slots:
     void form();
     void login_data();
     void login();
+    void certificateProblem_data();
+    void certificateProblem();
+    void certificate();
     void downloadLogged_data();
     void downloadLogged();
     void unsupportedLogged();
@@ -99,6 +123,7 @@ void tst_Fetch::cleanup()
     removeStateFiles();
     server.requests.clear();
     qInstallMessageHandler(nullptr);
+    qunsetenv("no_proxy");
     logLines.clear();
     logPlaces.clear();
 }
@@ -246,6 +271,76 @@ void tst_Fetch::login()
         QFile stored(file);
         QVERIFY(stored.open(QIODevice::ReadOnly) && !stored.readAll().contains("s3cret"));
     }
+}
+
+void tst_Fetch::certificateProblem_data()
+{
+    QTest::addColumn<QList<int>>("errors");
+    QTest::addColumn<int>("certificate");   // in certificates.pem: 0 the server's, 1 the expired one
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("problem");
+    const QString unvouched = " is vouched for by no one this browser knows: it signed itself, or whoever signed it is unknown.";
+    //                                   errors                                                                 cert   host
+    QTest::newRow("self-signed")      << QList<int>{QSslError::SelfSignedCertificate}                        << 0 << "127.0.0.1" << "The certificate of 127.0.0.1" + unvouched;
+    QTest::newRow("issuer unknown")   << QList<int>{QSslError::UnableToGetLocalIssuerCertificate, QSslError::UnableToVerifyFirstCertificate} << 0 << "a.test" << "The certificate of a.test" + unvouched;
+    QTest::newRow("expired")          << QList<int>{QSslError::CertificateExpired}                           << 1 << "old.test"  << "The certificate of old.test expired on 1 March 2021.";
+    QTest::newRow("not yet valid")    << QList<int>{QSslError::CertificateNotYetValid}                       << 0 << "a.test"    << "The certificate of a.test is not valid before 1 January 2020.";
+    QTest::newRow("other host")       << QList<int>{QSslError::HostNameMismatch}                             << 0 << "router.test"
+        << QString::fromUtf8("The certificate of router.test was made for printer.local, a-name-longer-than-sixty-characters-made-up-to-test-the-bou\xe2\x80\xa6, printer and 3 more, not for router.test.");
+    QTest::newRow("all of it, named") << QList<int>{QSslError::SelfSignedCertificate, QSslError::CertificateExpired, QSslError::HostNameMismatch} << 1 << "new.test"
+        << "The certificate of new.test was made for old.test, not for new.test. It expired on 1 March 2021. It" + unvouched;
+    QTest::newRow("revoked")          << QList<int>{QSslError::CertificateRevoked}                           << 0 << "a.test"    << "The certificate of a.test was revoked by whoever signed it.";
+    QTest::newRow("bad signature")    << QList<int>{QSslError::CertificateSignatureFailed, QSslError::UnspecifiedError} << 0 << "a.test"
+        << "The certificate of a.test was refused (The signature of the certificate is invalid). It was refused.";
+}
+
+void tst_Fetch::certificateProblem()
+{
+    QFETCH(QList<int>, errors);
+    QFETCH(int, certificate);
+    QFETCH(QString, host);
+    QFETCH(QString, problem);
+    const QSslCertificate shown = QSslCertificate::fromPath(QFINDTESTDATA("certificates.pem")).value(certificate);
+    QList<QSslError> sslErrors;
+    for (const int error : errors)
+        sslErrors << QSslError(QSslError::SslError(error), shown);
+    QCOMPARE(::certificateProblem(sslErrors, host), problem);
+}
+
+// A picture from the host asks nothing; the typed address asks, and only Continue goes on.
+void tst_Fetch::certificate()
+{
+    qputenv("no_proxy", "127.0.0.1");   // the proxy here cannot tunnel
+    TlsServer tls{[](const SeenRequest &) { return LocalServer::response("<title>Router</title>"); }};
+    const QString page = QStringLiteral("https://127.0.0.1:%1/").arg(tls.serverPort());
+    answer = LocalServer::response("<title>Pictures</title><img src='" + page.toUtf8() + "picture.png'>");
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QStringList asked;
+    // Continue clicked at once takes nothing; then Escape at once, Enter, and Continue once it takes input
+    DialogAnswerer answerer([&](QDialog *dialog) {
+        asked << dialog->findChild<QLabel *>()->text();
+        auto *yes = dialog->findChild<QPushButton *>("continue");
+        QTest::mouseClick(yes, Qt::LeftButton);
+        if (dialog->isHidden() || asked.size() == 1)
+            return QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(yes->isEnabled());
+        asked.size() == 2 ? QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return) : QTest::mouseClick(yes, Qt::LeftButton);
+    });
+    const QString reason = "The certificate of 127.0.0.1 is vouched for by no one this browser knows";
+    const QStringList titles{"Pictures", "Certificate problem: 127.0.0.1", "Certificate problem: 127.0.0.1", "Router"};
+    for (int i = 0; i < titles.size(); ++i) {
+        window->findChild<QLineEdit *>("addressBar")->setText(i ? page : server.url("/pictures").toString());
+        QTest::keyClick(window->findChild<QLineEdit *>("addressBar"), Qt::Key_Return);
+        QTRY_COMPARE(asked.size(), i);
+        QTRY_COMPARE(window->windowTitle(), titles[i]);
+        QTRY_COMPARE(floatingLabel(window)->text(), QStringLiteral("Done."));
+        QCOMPARE(asked.size(), i);
+        QCOMPARE(window->findChild<QWebView *>("webView")->page()->mainFrame()->toPlainText().contains(reason), i == 1 || i == 2);
+    }
+    QVERIFY(tls.connections > 3);   // the picture was tried
+    QVERIFY2(asked.first().startsWith(reason), qPrintable(asked.first()));
+    QCOMPARE(tls.requests.size(), 1);
 }
 
 void tst_Fetch::downloadLogged_data()
