@@ -307,7 +307,8 @@ void tst_Fetch::certificateProblem()
     QCOMPARE(::certificateProblem(sslErrors, host), problem);
 }
 
-// A picture from the host asks nothing; the typed address asks, and only Continue goes on.
+// A picture from the host asks nothing; the typed address asks, and only Continue goes on, for
+// the picture too.
 void tst_Fetch::certificate()
 {
     qputenv("no_proxy", "127.0.0.1");   // the proxy here cannot tunnel
@@ -328,19 +329,21 @@ void tst_Fetch::certificate()
         asked.size() == 2 ? QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return) : QTest::mouseClick(yes, Qt::LeftButton);
     });
     const QString reason = "The certificate of 127.0.0.1 is vouched for by no one this browser knows";
-    const QStringList titles{"Pictures", "Certificate problem: 127.0.0.1", "Certificate problem: 127.0.0.1", "Router"};
+    const QStringList titles{"Pictures", "Certificate problem: 127.0.0.1", "Certificate problem: 127.0.0.1", "Router", "Pictures"};
+    QWebPage *shown = window->findChild<QWebView *>("webView")->page();
     for (int i = 0; i < titles.size(); ++i) {
-        window->findChild<QLineEdit *>("addressBar")->setText(i ? page : server.url("/pictures").toString());
+        shown->networkAccessManager()->clearConnectionCache();   // the trust outlives a connection
+        window->findChild<QLineEdit *>("addressBar")->setText(i % 4 ? page : server.url("/pictures").toString());
         QTest::keyClick(window->findChild<QLineEdit *>("addressBar"), Qt::Key_Return);
-        QTRY_COMPARE(asked.size(), i);
+        QTRY_COMPARE(asked.size(), qMin(i, 3));
         QTRY_COMPARE(window->windowTitle(), titles[i]);
         QTRY_COMPARE(floatingLabel(window)->text(), QStringLiteral("Done."));
-        QCOMPARE(asked.size(), i);
-        QCOMPARE(window->findChild<QWebView *>("webView")->page()->mainFrame()->toPlainText().contains(reason), i == 1 || i == 2);
+        QCOMPARE(asked.size(), qMin(i, 3));
+        QCOMPARE(shown->mainFrame()->toPlainText().contains(reason), i == 1 || i == 2);
     }
     QVERIFY(tls.connections > 3);   // the picture was tried
     QVERIFY2(asked.first().startsWith(reason), qPrintable(asked.first()));
-    QCOMPARE(tls.requests.size(), 1);
+    QCOMPARE(tls.requests.size(), 2);   // the page, then the picture
 }
 
 void tst_Fetch::downloadLogged_data()
