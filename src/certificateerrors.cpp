@@ -115,7 +115,7 @@ void certificateErrorPage(const QString &host, const QString &problem, QWebPage:
         "<body><h1>%1 could not be reached safely</h1><p>%2</p>"
         "<p>Anyone between you and %1 could read or change what it sends, so nothing of it is shown. "
         "If you know this certificate is the site's own, such as a router's or a printer's, load the "
-        "address again and choose Continue.</p></body></html>")
+        "page again (Reload, or Enter in the address field) and choose Continue.</p></body></html>")
         .arg(name, problem.toHtmlEscaped());
     output->content = page.toUtf8();
     output->contentType = QStringLiteral("text/html");

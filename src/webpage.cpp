@@ -263,7 +263,10 @@ bool WebPage::extension(Extension extension, const ExtensionOption *option, Exte
         if (error->domain == QtNetwork && error->error == QNetworkReply::SslHandshakeFailedError) {
             const QString problem = access->certificateFailure(error->url);
             if (!problem.isEmpty()) {
-                certificateErrorPage(error->url.host(), problem, static_cast<ErrorPageExtensionReturn *>(output));
+                auto *page = static_cast<ErrorPageExtensionReturn *>(output);
+                certificateErrorPage(error->url.host(), problem, page);
+                // the address it stands for: Reload tries it again
+                page->baseUrl = error->url;
                 return true;
             }
         }

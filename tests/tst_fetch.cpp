@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QNetworkReply>
@@ -307,8 +308,8 @@ void tst_Fetch::certificateProblem()
     QCOMPARE(::certificateProblem(sslErrors, host), problem);
 }
 
-// A picture from the host asks nothing; the typed address asks, and only Continue goes on, for
-// the picture too.
+// A picture from the host asks nothing; the typed address and Reload ask, and only Continue goes
+// on, for the picture too.
 void tst_Fetch::certificate()
 {
     qputenv("no_proxy", "127.0.0.1");   // the proxy here cannot tunnel
@@ -334,7 +335,10 @@ void tst_Fetch::certificate()
     for (int i = 0; i < titles.size(); ++i) {
         shown->networkAccessManager()->clearConnectionCache();   // the trust outlives a connection
         window->findChild<QLineEdit *>("addressBar")->setText(i % 4 ? page : server.url("/pictures").toString());
-        QTest::keyClick(window->findChild<QLineEdit *>("addressBar"), Qt::Key_Return);
+        if (i == 2)   // the window's Reload of the explanation tries the address again
+            window->findChild<QAction *>("actionReload")->trigger();
+        else
+            QTest::keyClick(window->findChild<QLineEdit *>("addressBar"), Qt::Key_Return);
         QTRY_COMPARE(asked.size(), qMin(i, 3));
         QTRY_COMPARE(window->windowTitle(), titles[i]);
         QTRY_COMPARE(floatingLabel(window)->text(), QStringLiteral("Done."));
