@@ -345,7 +345,7 @@ void tst_Fetch::certificate()
         QCOMPARE(asked.size(), qMin(i, 3));
         QCOMPARE(shown->mainFrame()->toPlainText().contains(reason), i == 1 || i == 2);
     }
-    QVERIFY(tls.connections > 3);   // the picture was tried
+    QCOMPARE(tls.connections, 5);   // the picture was tried, before and after
     QVERIFY2(asked.first().startsWith(reason), qPrintable(asked.first()));
     QCOMPARE(tls.requests.size(), 2);   // the page, then the picture
 }
