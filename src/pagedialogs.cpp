@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -83,20 +84,21 @@ QString otherProgramQuestion(const QUrl &url)
 bool askQuestion(QWidget *parent, const QString &title, const QString &text, const QString &accept,
                  const QString &reject)
 {
-    QDialog dialog(parent);
-    dialog.setWindowTitle(title);
-    auto *layout = new QVBoxLayout(&dialog);
-    auto *label = new QLabel(text, &dialog);
+    // the window may go while the question is up, and the question with it
+    QPointer<QDialog> dialog = new QDialog(parent);
+    dialog->setWindowTitle(title);
+    auto *layout = new QVBoxLayout(dialog);
+    auto *label = new QLabel(text, dialog);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     layout->addWidget(label);
-    auto *buttons = new QDialogButtonBox(&dialog);
+    auto *buttons = new QDialogButtonBox(dialog);
     // a letter pressed for the page must not press a button: no "&" makes a mnemonic
     const auto plain = [](QString label) { return label.replace(QLatin1Char('&'), QLatin1String("&&")); };
-    buttons->addButton(plain(accept), QDialogButtonBox::AcceptRole);
+    buttons->addButton(plain(accept), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("accept"));
     QPushButton *no = buttons->addButton(plain(reject), QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addWidget(buttons);
     // the second click of a double click, or the next letter typed, lands on a button that does
     // not take it yet; Escape and the close button are the dialog's, and work at once
@@ -106,7 +108,9 @@ bool askQuestion(QWidget *parent, const QString &title, const QString &text, con
         buttons->setEnabled(true);
         no->setFocus(Qt::OtherFocusReason);
     });
-    return dialog.exec() == QDialog::Accepted;
+    const bool yes = dialog->exec() == QDialog::Accepted && dialog;
+    delete dialog;
+    return yes;
 }
 
 bool askOtherProgram(QWidget *parent, const QUrl &url)

@@ -1,5 +1,5 @@
 // The page's network access: what it may read of local files, folder listings, special files,
-// local text as written, logins.
+// local text as written, logins, certificates the user lets through.
 #include "pagenetworkaccess.h"
 
 #include "confinement.h"
@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QNetworkProxy>
+#include <QPointer>
 #include <QTimer>
 #include <QWebFrame>
 #include <QWebPage>
@@ -52,6 +53,26 @@ PageNetworkAccess::PageNetworkAccess(QWebPage *page)
                 if (!proxyLoginCancelled)
                     proxyLoginCancelled = !ask(proxy.hostName(), true, authenticator);
             });
+    // a certificate the user let through for its host goes on for every request to it; another
+    // asks only in the user's own load of the page, and otherwise fails with its reason
+    connect(this, &QNetworkAccessManager::sslErrors, this,
+            [this, page](QNetworkReply *reply, const QList<QSslError> &errors) {
+                const QString host = reply->url().host();
+                if (certificates.allowed(host, errors)) {
+                    reply->ignoreSslErrors(errors);
+                    return;
+                }
+                const QString problem = certificateProblem(errors, host);
+                certificates.failed(reply->url(), problem);
+                if (!usersOwnLoad(reply))
+                    return;
+                const QPointer<QNetworkReply> alive(reply);
+                if (askContinueDespiteCertificate(page->view() ? page->view()->window() : nullptr, host, problem)
+                    && alive) {
+                    certificates.allow(host, errors);
+                    reply->ignoreSslErrors(errors);
+                }
+            });
 }
 
 void PageNetworkAccess::mainFrameAccepted(const QUrl &url, bool usersOwn)
@@ -75,9 +96,13 @@ void PageNetworkAccess::userNavigates()
 bool PageNetworkAccess::mayAskForLogin(const QNetworkReply *reply) const
 {
     const QUrl url = reply->url();
-    const bool navigation = reply->request().originatingObject() == mainFrame
-        && url.adjusted(QUrl::RemoveFragment) == loginNavigation;
-    return ::mayAskForLogin(url, mainFrame->url(), navigation, loginCancelled.contains(url.host()));
+    return ::mayAskForLogin(url, mainFrame->url(), usersOwnLoad(reply), loginCancelled.contains(url.host()));
+}
+
+bool PageNetworkAccess::usersOwnLoad(const QNetworkReply *reply) const
+{
+    return reply->request().originatingObject() == mainFrame
+        && reply->url().adjusted(QUrl::RemoveFragment) == loginNavigation;
 }
 
 QNetworkReply *PageNetworkAccess::createRequest(Operation op, const QNetworkRequest &request,

@@ -1,6 +1,8 @@
 // The page's network access: what it may read of local files, folder listings, special files,
-// local text as written, logins.
+// local text as written, logins, certificates the user lets through.
 #pragma once
+
+#include "certificateerrors.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -45,11 +47,16 @@ public:
     // The user loads another page: a host whose login was cancelled may ask again.
     void userNavigates();
 
+    // Why the latest load of `url` failed on its certificate, for its error page; empty otherwise.
+    QString certificateFailure(const QUrl &url) { return certificates.takeFailure(url); }
+
 protected:
     QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *outgoingData) override;
 
 private:
     bool mayAskForLogin(const QNetworkReply *reply) const;
+    // the user's or the window's own load of the page, or a redirect it follows
+    bool usersOwnLoad(const QNetworkReply *reply) const;
     // a local text file in UTF-8 that names no character set is served as UTF-8; null: Qt's reply
     QNetworkReply *localTextReply(const QNetworkRequest &request, const QString &path);
     // a file the system makes up, read at once as far as it goes, never waiting on it
@@ -65,6 +72,7 @@ private:
     // the user said no to their login on this page
     QSet<QString> loginCancelled;
     bool proxyLoginCancelled = false;
+    CertificateExceptions certificates;
 };
 
 // A reply made here: a page of ours, or a local file served with the character set it is

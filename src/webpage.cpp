@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -328,6 +329,17 @@ bool WebPage::extension(Extension extension, const ExtensionOption *option, Exte
         const auto *error = static_cast<const ErrorPageExtensionOption *>(option);
         if (error->domain == WebKit && error->error == frameLoadInterruptedByPolicyChange)
             return false;
+        // a refused certificate says why, in place of the engine's bare handshake failure
+        if (error->domain == QtNetwork && error->error == QNetworkReply::SslHandshakeFailedError) {
+            const QString problem = access->certificateFailure(error->url);
+            if (!problem.isEmpty()) {
+                auto *page = static_cast<ErrorPageExtensionReturn *>(output);
+                certificateErrorPage(error->url.host(), problem, page);
+                // the address it stands for: Reload tries it again
+                page->baseUrl = error->url;
+                return true;
+            }
+        }
     }
     return QWebPage::extension(extension, option, output);
 }
