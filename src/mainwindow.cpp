@@ -248,8 +248,9 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             ui->widgetAddressBar->setVisible(addressStripPinned());
         return false;
     case QEvent::KeyPress:
-        // the find field's keys are its own: typing a search shows no strip, its Escape closes it
-        if (watched == findBar)
+        // the find field's keys are its own: typing a search shows no strip, its Escape closes it.
+        // A key reaches the window before the field, so it is the focus that tells
+        if (findBar->hasFocus())
             return false;
         if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape) {
             ui->widgetAddressBar->setVisible(true);
