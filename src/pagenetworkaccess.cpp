@@ -2,6 +2,7 @@
 #include "pagenetworkaccess.h"
 
 #include "directorylisting.h"
+#include "directorylistingreply.h"
 #include "logindialog.h"
 #include "pagetext.h"
 #include "webpage.h"
@@ -100,7 +101,7 @@ QNetworkReply *PageNetworkAccess::createRequest(Operation op, const QNetworkRequ
     // the web view cannot show a folder: the window's own navigation gets a page listing it;
     // a page's script, frame or image gets Qt's own error, so a local page cannot walk the disk
     if (ownNavigation && op == GetOperation && QFileInfo(path).isDir())
-        return new GeneratedReply(request, directoryListing(path), this);
+        return new DirectoryListingReply(request, path, this);
     if (QNetworkReply *text = op == GetOperation ? localTextReply(request, path) : nullptr)
         return text;
     return QNetworkAccessManager::createRequest(op, request, outgoingData);

@@ -1,6 +1,7 @@
 // A local folder's listing: what it shows and in which order, who is shown it; a reply stopped early.
 #include "pagenetworkaccess.h"
 #include "directorylisting.h"
+#include "directorylistingreply.h"
 
 #include <QLocalServer>
 #include <QRegularExpression>
@@ -25,6 +26,7 @@ private slots:
     void ownNavigation_data();
     void ownNavigation();
     void abortedReply();
+    void streamedListing();
 
 private:
     QTemporaryDir dir;
@@ -180,6 +182,24 @@ void tst_DirectoryListing::abortedReply()
     QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
     QCOMPARE(reply->readAll(), QByteArray());
     delete reply;
+}
+
+// a large folder is listed off the window's thread and comes in pieces: all of it, in order, once
+void tst_DirectoryListing::streamedListing()
+{
+    const QString folder = root + QStringLiteral("/many");
+    QVERIFY(QDir(root).mkpath(QStringLiteral("many")));
+    for (int i = 0; i < 2500; ++i)
+        touch(folder + QStringLiteral("/f%1").arg(i));
+    DirectoryListingReply reply(QNetworkRequest(QUrl::fromLocalFile(folder)), folder);
+    QSignalSpy finished(&reply, &QNetworkReply::finished);
+    QByteArray html;
+    int pieces = 0;
+    connect(&reply, &QIODevice::readyRead, this, [&] { html += reply.readAll(), ++pieces; });
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(html + reply.readAll(), directoryListing(folder));
+    QVERIFY(pieces > 1);
+    QCOMPARE(finished.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_DirectoryListing)
