@@ -13,6 +13,7 @@
 // a key waits this long for the next before its text is searched, and the marks wait longer
 static const int SEARCH_PAUSE_MS = 50;
 static const int MARK_PAUSE_MS = 400;
+static const int RECHECK_MS = 1000;
 // the walk to the first match that shows gives the window back this often
 static const int WALK_TURN_MS = 30;
 // taller pages keep a copy of their text: the engine takes seconds to find nothing in them
@@ -65,8 +66,16 @@ FindBar::FindBar(QWebPage *page, QWidget *parent)
     connect(&searchTimer, &QTimer::timeout, this, &FindBar::search);
     connect(&markTimer, &QTimer::timeout, this, &FindBar::markAll);
     connect(&walkTimer, &QTimer::timeout, this, &FindBar::walk);
-    // a page that grows or shrinks has changed its text
-    connect(page->mainFrame(), &QWebFrame::contentsSizeChanged, this, [this] { pageTextStale = true; });
+    // a page that grows or shrinks has changed its text: a text it did not hold (the field is
+    // red) is looked for again once it has settled, as a listing or a long page comes in
+    recheckTimer.setSingleShot(true);
+    recheckTimer.setInterval(RECHECK_MS);
+    connect(&recheckTimer, &QTimer::timeout, this, &FindBar::search);
+    connect(page->mainFrame(), &QWebFrame::contentsSizeChanged, this, [this] {
+        pageTextStale = true;
+        if (isVisible() && !property("found").toBool() && !text().isEmpty() && !walkTimer.isActive())
+            recheckTimer.start();
+    });
 }
 
 void FindBar::open()
@@ -89,6 +98,7 @@ void FindBar::end()
     searchTimer.stop();
     markTimer.stop();
     walkTimer.stop();
+    recheckTimer.stop();
     const bool hadFocus = hasFocus();
     hide();
     page->findText(QString(), QWebPage::HighlightAllOccurrences);
@@ -172,6 +182,7 @@ void FindBar::search()
 {
     searchTimer.stop();
     walkTimer.stop();
+    recheckTimer.stop();
     const QString typed = text();
     if (typed.isEmpty()) {
         onMatch = false;

@@ -53,6 +53,7 @@ private:
     // a key only starts this: the search runs when typing pauses, for the text typed by then
     QTimer searchTimer;
     QTimer markTimer;
+    QTimer recheckTimer;
     // a new search walks from the top of the page to the first match that shows at or below the
     // top of what is shown, a little per turn of the event loop
     QTimer walkTimer;
