@@ -32,7 +32,8 @@ bool directoryListingPieces(const QString &path, const std::function<bool(const 
                          // a table per piece, of fixed columns: the engine lays out each alone,
                          // and they line up
                          " table { table-layout: fixed; width: 100%; border-spacing: 0; }"
-                         " td:first-child { word-wrap: break-word; } td.size { width: 6em; } td + td + td { width: 8em; }"
+                         " td:first-child { word-wrap: break-word; } td.size { width: 7em; } td + td + td { width: 9em; }"
+                         " td + td { white-space: nowrap; }"
                          "</style>"
                          "</head><body>\n<h1>Index of ")
         + shown.toHtmlEscaped() + QStringLiteral("</h1>\n");

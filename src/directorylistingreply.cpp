@@ -92,7 +92,9 @@ void DirectoryListingReply::handOn()
     if (!made.isEmpty()) {
         current = made.takeFirst();
         emit readyRead();
-    } else if (listed) {
+    }
+    // the last piece ends the reply with it, as a page read at once would
+    if (made.isEmpty() && listed && !isFinished()) {
         setFinished(true);
         emit finished();
     }
