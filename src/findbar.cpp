@@ -10,8 +10,9 @@
 #include <QWebPage>
 #include <climits>
 
-// a key waits this long for the next before its text is searched, and the marks wait longer
-static const int SEARCH_PAUSE_MS = 50;
+// a key waits this long for the next before its text is searched, so that neither the window
+// nor the page follows ordinary typing letter by letter; the marks wait longer
+static const int SEARCH_PAUSE_MS = 250;
 static const int MARK_PAUSE_MS = 400;
 static const int RECHECK_MS = 1000;
 // the walk to the first match that shows gives the window back this often
