@@ -17,14 +17,24 @@ static QString fileHref(const QString &path)
     return QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()).toHtmlEscaped();
 }
 
-QByteArray directoryListing(const QString &path)
+// rows in the first piece: a screen and more, so the page shows before the rest is made
+static const int FIRST_PIECE_ROWS = 100;
+static const int PIECE_ROWS = 500;
+
+bool directoryListingPieces(const QString &path, const std::function<bool(const QByteArray &)> &take)
 {
     QString folder = QDir::cleanPath(QDir(path).absolutePath());
     const QString shown = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     QString html;
     html += QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Index of ")
         + shown.toHtmlEscaped()
-        + QStringLiteral("</title>\n<style>td { padding: 0 1em 0 0; } td.size { text-align: right; }</style>"
+        + QStringLiteral("</title>\n<style>td { padding: 0 1em 0 0; } td.size { text-align: right; }"
+                         // a table per piece, of fixed columns: the engine lays out each alone,
+                         // and they line up
+                         " table { table-layout: fixed; width: 100%; border-spacing: 0; }"
+                         " td:first-child { word-wrap: break-word; } td.size { width: 7em; } td + td + td { width: 9em; }"
+                         " td + td { white-space: nowrap; }"
+                         "</style>"
                          "</head><body>\n<h1>Index of ")
         + shown.toHtmlEscaped() + QStringLiteral("</h1>\n");
 
@@ -35,15 +45,16 @@ QByteArray directoryListing(const QString &path)
     }
     if (!dir.isReadable()) {
         html += QStringLiteral("<p>This folder cannot be read.</p>\n</body></html>\n");
-        return html.toUtf8();
+        return take(html.toUtf8());
     }
 
     const QFileInfoList entries = dir.entryInfoList(
         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
         QDir::DirsFirst | QDir::Name | QDir::IgnoreCase);
     const QLocale locale;
-    html.reserve(html.size() + entries.size() * 300);
     html += QStringLiteral("<table>\n");
+    int rows = 0;
+    int pieceRows = FIRST_PIECE_ROWS;
     for (const QFileInfo &entry : entries) {
         const bool isFolder = entry.isDir();
         // Qt calls a file neither folder nor regular when it is special: only those need a look
@@ -55,9 +66,27 @@ QByteArray directoryListing(const QString &path)
             + QStringLiteral("</td><td>")
             + entry.lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm"))
             + QStringLiteral("</td></tr>\n");
+        if (++rows == pieceRows) {
+            html += QStringLiteral("</table>\n");
+            if (!take(html.toUtf8()))
+                return false;
+            html = QStringLiteral("<table>\n");
+            rows = 0;
+            pieceRows = PIECE_ROWS;
+        }
     }
     html += QStringLiteral("</table>\n</body></html>\n");
-    return html.toUtf8();
+    return take(html.toUtf8());
+}
+
+QByteArray directoryListing(const QString &path)
+{
+    QByteArray html;
+    directoryListingPieces(path, [&html](const QByteArray &piece) {
+        html += piece;
+        return true;
+    });
+    return html;
 }
 
 QString specialFileKind(const QString &path)

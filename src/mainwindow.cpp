@@ -248,9 +248,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             ui->widgetAddressBar->setVisible(addressStripPinned());
         return false;
     case QEvent::KeyPress:
-        // the find field's keys are its own: typing a search shows no strip, its Escape closes it;
-        // a dialog's are its own too: its Escape answers it and stops no load behind it
-        if (watched == findBar || QApplication::activeModalWidget())
+        // the find field's keys are its own: typing a search shows no strip, its Escape closes it.
+        // A key reaches the window before the field, so it is the focus that tells; a dialog's
+        // keys are its own too: its Escape answers it and stops no load behind it
+        if (findBar->hasFocus() || QApplication::activeModalWidget())
             return false;
         if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape) {
             ui->widgetAddressBar->setVisible(true);

@@ -4,6 +4,7 @@
 
 #include "confinement.h"
 #include "directorylisting.h"
+#include "directorylistingreply.h"
 #include "localaccess.h"
 #include "logindialog.h"
 #include "pagetext.h"
@@ -150,7 +151,7 @@ QNetworkReply *PageNetworkAccess::createRequest(Operation op, const QNetworkRequ
     // the web view cannot show a folder: the window's own navigation gets a page listing it;
     // a page's script, frame or image gets Qt's own error, so a local page cannot walk the disk
     if (ownNavigation && op == GetOperation && file.isDir())
-        return new GeneratedReply(request, directoryListing(path), this);
+        return new DirectoryListingReply(request, path, this);
     if (op == GetOperation && file.isFile() && isLiveFile(file.canonicalFilePath(), file.size()))
         return liveFileReply(request, path);
     if (QNetworkReply *text = op == GetOperation ? localTextReply(request, path) : nullptr)

@@ -2,6 +2,7 @@
 // early; which local files a page may load.
 #include "pagenetworkaccess.h"
 #include "directorylisting.h"
+#include "directorylistingreply.h"
 #include "localaccess.h"
 
 #include <QLocalServer>
@@ -29,6 +30,7 @@ private slots:
     void abortedReply();
     void localAccess_data();
     void localAccess();
+    void streamedListing();
 
 private:
     QTemporaryDir dir;
@@ -227,6 +229,24 @@ void tst_DirectoryListing::localAccess()
     QFETCH(bool, live);
     QCOMPARE(pageMayLoadLocalFile(path, realPath, QStringLiteral("/opt/tesk"), usersOwn), mayLoad);
     QCOMPARE(isLiveFile(realPath, size), live);
+}
+
+// a large folder is listed off the window's thread and comes in pieces: all of it, in order, once
+void tst_DirectoryListing::streamedListing()
+{
+    const QString folder = root + QStringLiteral("/many");
+    QVERIFY(QDir(root).mkpath(QStringLiteral("many")));
+    for (int i = 0; i < 2500; ++i)
+        touch(folder + QStringLiteral("/f%1").arg(i));
+    DirectoryListingReply reply(QNetworkRequest(QUrl::fromLocalFile(folder)), folder);
+    QSignalSpy finished(&reply, &QNetworkReply::finished);
+    QByteArray html;
+    int pieces = 0;
+    connect(&reply, &QIODevice::readyRead, this, [&] { html += reply.readAll(), ++pieces; });
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(html + reply.readAll(), directoryListing(folder));
+    QVERIFY(pieces > 1);
+    QCOMPARE(finished.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_DirectoryListing)

@@ -249,7 +249,7 @@ void tst_Links::folderUpAndDown()
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Index of %1/sub/").arg(root));
     click(link(QStringLiteral("many files/")));
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Index of %1/sub/many files/").arg(root));
-    QVERIFY(!link(QStringLiteral("entry 299.txt")).isNull());   // the listing's end arrived
+    QTRY_VERIFY(!link(QStringLiteral("entry 299.txt")).isNull());   // the listing's end arrives
     click(link(QStringLiteral("Parent folder")));
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Index of %1/sub/").arg(root));
     click(link(QStringLiteral("Parent folder")));

@@ -1,4 +1,5 @@
 // Loading pages: the status label, title and address follow-up, back and forward.
+#include "findbar.h"
 #include "mainwindow.h"
 #include "testsupport.h"
 
@@ -26,6 +27,8 @@ private slots:
     void failedLoadEndsDone();
     void pageChangesLater();
     void findInPage();
+    void findRuledOut_data();
+    void findRuledOut();
 
 private:
     LocalServer server{[](const SeenRequest &r) {
@@ -229,10 +232,14 @@ void tst_Navigation::pageChangesLater()
 void tst_Navigation::findInPage()
 {
     QSignalSpy finished(view(), &QWebView::loadFinished);
-    view()->setHtml(QStringLiteral("<p id='a'>needle</p><p style='height: 3000px'></p><p id='b'>needle</p><p id='c'>needle</p>"));
+    // the page watches for a search: its own caretRangeFromPoint, and every change of its selection
+    view()->setHtml(QStringLiteral("<script>var calls = 0, changes = 0; document.caretRangeFromPoint = function () { ++calls; };"
+                                   "document.addEventListener('selectionchange', function () { document.title = calls + ' ' + ++changes; });</script>"
+                                   "<p id='a'>needle</p><div id='h' style='position: fixed; left: -500px'>needle</div>"
+                                   "<p style='height: 3000px'></p><p id='b'>needle</p><p id='c'>needle</p>"));
     QTRY_COMPARE(finished.count(), 1);
     QWebFrame *frame = view()->page()->mainFrame();
-    frame->setScrollPosition(QPoint(0, 1500));   // the first needle is above what is shown
+    frame->setScrollPosition(QPoint(0, 1500));   // the first needle is above what is shown, the next off the page's side
     QTest::keyClick(view(), Qt::Key_F, Qt::ControlModifier);
     auto *field = window->findChild<QLineEdit *>("findBar");
     QVERIFY(field->hasFocus());
@@ -247,11 +254,17 @@ void tst_Navigation::findInPage()
         return n;
     };
     const auto red = [field] { return field->grab().toImage().pixelColor(3, 3).green() < 100; };
-    QTest::keyClicks(field, "needle");
-    QCOMPARE(selected(), QStringLiteral("b"));
+    // keys reach the window first, as a user's do
+    const auto type = [this](const char *keys) {
+        for (; *keys; ++keys)
+            QTest::keyClick(window->windowHandle(), *keys);
+    };
+    type("needle");
+    QTRY_COMPARE(selected(), QStringLiteral("b"));
     QVERIFY(QRect(frame->scrollPosition(), view()->size()).contains(frame->findFirstElement("#b").geometry()));
-    QVERIFY(marks() > 0);
+    QTRY_VERIFY(marks() > 0);
     QVERIFY(window->findChild<QWidget *>("widgetAddressBar")->isHidden());   // typing a search is not for the address
+    QVERIFY2(view()->title().startsWith("0 "), qPrintable(view()->title()));   // the page saw the selection, and ran none of its script for us
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(selected(), QStringLiteral("c"));
     QTest::keyClick(field, Qt::Key_Return);
@@ -260,10 +273,10 @@ void tst_Navigation::findInPage()
     QCOMPARE(selected(), QStringLiteral("c"));
     QVERIFY(!red());
     QTest::keyClicks(field, "x");
-    QVERIFY(red());
+    QTRY_VERIFY(red());
     QTest::keyClick(field, Qt::Key_Backspace);
-    QVERIFY(!red());
-    QTest::keyClick(field, Qt::Key_Escape);
+    QTRY_VERIFY(!red());
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
     QVERIFY(field->isHidden());
     QVERIFY(view()->hasFocus());
     QCOMPARE(marks(), 0);
@@ -272,6 +285,28 @@ void tst_Navigation::findInPage()
     QVERIFY(field->isVisible());
     view()->setHtml(QStringLiteral("<p>other</p>"));
     QTRY_VERIFY(field->isHidden());
+}
+
+// a long page's copy of its text rules out only what the engine cannot find, which compares as a collator
+void tst_Navigation::findRuledOut_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("ruledOut");
+    //                               page               typed          ruledOut
+    QTest::newRow("absent")       << "Lorem ipsum"    << "END"        << true;
+    QTest::newRow("other case")   << "Lorem END"      << "end"        << false;
+    QTest::newRow("accented")     << "Caf\u00e9 END" << "cafe"       << false;
+    QTest::newRow("sharp s")      << "Stra\u00dfe"   << "strasse"    << false;
+    QTest::newRow("typed accent") << "cafe"           << "caf\u00e9" << false;
+}
+
+void tst_Navigation::findRuledOut()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, typed);
+    QFETCH(bool, ruledOut);
+    QCOMPARE(textRulesOut(asciiSearchText(page), typed), ruledOut);
 }
 
 QTEST_MAIN(tst_Navigation)
