@@ -380,8 +380,12 @@ void MainWindow::on_webView_titleChanged(const QString &)
     // a move inside the page reports an empty title while the page keeps its own: ask the page
     const QString title = ui->webView->title();
     // the blank start page has no title: the window keeps the browser's own
-    if (!(title.isEmpty() && ui->webView->url() == QUrl(QStringLiteral("about:blank"))))
+    if (!(title.isEmpty() && ui->webView->url() == QUrl(QStringLiteral("about:blank")))) {
         setWindowTitle(title);
+        // on X11 the older name property goes out through a second, buffered channel that only the
+        // next drawing would push; a page renamed while nothing redraws kept its old name for good
+        QGuiApplication::sync();
+    }
     // a new title is no load: a player that puts its time in the title would keep the label up
     if (pageLoading)
         showLoading();

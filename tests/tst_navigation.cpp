@@ -213,7 +213,7 @@ void tst_Navigation::pageChangesLater()
     QVERIFY(label->isVisible());
     QCOMPARE(label->text(), QStringLiteral("Done."));
     QTRY_VERIFY_WITH_TIMEOUT(label->isHidden(), 1500);   // nothing loads: it goes by itself
-    view()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("document.title = 'Renamed'"));
+    view()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("setTimeout(function () { document.title = 'Renamed' }, 200)"));
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Renamed"));
     QVERIFY(label->isHidden());   // a title is no load: a player's running time in it leaves the label alone
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, label->geometry().center());   // through the label
