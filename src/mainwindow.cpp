@@ -416,18 +416,29 @@ void MainWindow::on_webView_loadFinished(bool)
 
 void MainWindow::on_webView_titleChanged(const QString &)
 {
-    // a move inside the page reports an empty title while the page keeps its own: ask the page
-    const QString title = ui->webView->title();
-    // the blank start page has no title: the window keeps the browser's own
-    if (!(title.isEmpty() && ui->webView->url() == QUrl(QStringLiteral("about:blank")))) {
-        setWindowTitle(title);
-        // on X11 the older name property goes out through a second, buffered channel that only the
-        // next drawing would push; a page renamed while nothing redraws kept its old name for good
-        QGuiApplication::sync();
+    // a page may rename itself thousands of times in one go: the window takes the name it ends on
+    if (!titlePending) {
+        titlePending = true;
+        QTimer::singleShot(0, this, &MainWindow::showPageTitle);
     }
     // a new title is no load: a player that puts its time in the title would keep the label up
     if (pageLoading)
         showLoading();
+}
+
+void MainWindow::showPageTitle()
+{
+    titlePending = false;
+    // a move inside the page reports an empty title while the page keeps its own: ask the page
+    const QString title = ui->webView->title();
+    // the blank start page has no title: the window keeps the browser's own
+    if (title.isEmpty() && ui->webView->url() == QUrl(QStringLiteral("about:blank")))
+        return;
+    setWindowTitle(title);
+    // on X11 the older name property goes out through a second, buffered channel that only the
+    // next drawing would push: a page renamed while nothing redraws kept its old name for good,
+    // and a flood of names filled that channel until the connection broke
+    QGuiApplication::sync();
 }
 
 void MainWindow::on_actionGo_to_triggered()

@@ -79,6 +79,7 @@ private:
     void showAddress(const QString &text);
     void showPageAddress();
     void setPageZoom(qreal factor);
+    void showPageTitle();
     // the address field has the window's focus and holds a text other than the browser's
     bool userTypesAddress() const;
     void sendForm(QNetworkAccessManager::Operation operation);
@@ -90,6 +91,7 @@ private:
     QLabel *loadingLabel = nullptr;
     QTimer *labelHideTimer = nullptr;
     bool pageLoading = false;
+    bool titlePending = false;   // a new page title waits for the window's next turn
     QString browsersAddress;   // the address field's text as the browser last put it there   // between the main frame's loadStarted and the view's loadFinished
     QCompleter *completer = nullptr;
     QStandardItemModel *completerModel = nullptr;
