@@ -26,12 +26,14 @@
 #include <QMessageBox>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
+#include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QSettings>
 #include <QShortcut>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QWebFrame>
+#include <QWebHistory>
 #include <QWebPage>
 #include <QWebSettings>
 #include <thread>
@@ -99,6 +101,9 @@ MainWindow::MainWindow(QWidget *parent)
     ui->actionZoom_In->setShortcuts({ui->actionZoom_In->shortcut(), QKeySequence(QStringLiteral("Ctrl++"))});
     for (const QString &key : {QStringLiteral("F5"), QStringLiteral("Ctrl+R")})
         connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, ui->actionReload, &QAction::trigger);
+    for (const QString &key : {QStringLiteral("Ctrl+L"), QStringLiteral("F6")})
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, ui->actionGo_to, &QAction::trigger);
+    connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+Q")), this), &QShortcut::activated, ui->actionExit, &QAction::trigger);
 
     // a thin strip under the address strip, kept in the form's order of children
     findBar = new FindBar(webPage, ui->centralWidget);
@@ -198,6 +203,25 @@ bool MainWindow::addressStripPinned() const
     return ui->addressBar->hasFocus() || ui->pushButtonMainMenu->hasFocus() || ui->actionAddress_Bar->isChecked();
 }
 
+void MainWindow::showAddress(const QString &text)
+{
+    browsersAddress = text;
+    ui->addressBar->setText(text);
+    ui->addressBar->selectAll();
+}
+
+void MainWindow::showPageAddress()
+{
+    const QUrl shown = ui->webView->url();
+    showAddress(shown == QUrl(QStringLiteral("about:blank")) ? QString() : shownAddress(shown));
+}
+
+bool MainWindow::userTypesAddress() const
+{
+    // the window's own focus, so that typing survives a look at another window meanwhile
+    return focusWidget() == ui->addressBar && ui->addressBar->text() != browsersAddress;
+}
+
 // What a drop on the address field puts there: the first link, else the text on one line.
 static QString droppedAddress(const QMimeData *data)
 {
@@ -237,6 +261,11 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
 
+    // a click on the page ends the typing: the field shows the page again
+    if (watched == ui->webView && event->type() == QEvent::MouseButtonPress
+        && ui->addressBar->text() != browsersAddress)
+        showPageAddress();
+
     switch (event->type()) {
     case QEvent::Wheel:
         wheelEvent(static_cast<QWheelEvent *>(event));
@@ -257,10 +286,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             ui->widgetAddressBar->setVisible(true);
         } else {
             // what was typed, or the address of a load that stops now, gives way to the page shown
-            if (ui->addressBar->hasFocus() || pageLoading) {
-                const QUrl shown = ui->webView->url();
-                ui->addressBar->setText(shown == QUrl(QStringLiteral("about:blank")) ? QString() : shownAddress(shown));
-            }
+            if (ui->addressBar->hasFocus() || pageLoading)
+                showPageAddress();
             ui->widgetAddressBar->setVisible(addressStripPinned());
             ui->webView->setFocus(Qt::OtherFocusReason);
             ui->webView->stop();
@@ -362,8 +389,9 @@ void MainWindow::on_actionReload_triggered()
 void MainWindow::on_webView_urlChanged(const QUrl &arg1)
 {
     const QString shown = shownAddress(arg1);
-    ui->addressBar->setText(shown);
-    ui->addressBar->selectAll();
+    // what the user is typing stays; the field follows the page once the user leaves it
+    if (!userTypesAddress())
+        showAddress(shown);
     showLabel();
     // the field follows every move within the page; the history only those the page may store
     if (webPage->addressIsVisit())
@@ -373,20 +401,46 @@ void MainWindow::on_webView_urlChanged(const QUrl &arg1)
 void MainWindow::on_webView_loadFinished(bool)
 {
     pageLoading = false;
-    ui->webView->setFocus(Qt::OtherFocusReason);
+    // the page takes the focus back, but never from a field the user types in
+    QWidget *focus = focusWidget();
+    if (!qobject_cast<QLineEdit *>(focus) && !qobject_cast<QPlainTextEdit *>(focus))
+        ui->webView->setFocus(Qt::OtherFocusReason);
+    // a load that showed no page of its own (a file the view cannot show, a stop) leaves the
+    // address of the page that is still shown
+    if (!userTypesAddress())
+        showPageAddress();
+    // the blank page the window starts on is no page to go back to
+    QWebHistory *history = webPage->history();
+    if (history->currentItemIndex() == 1 && history->itemAt(0).url() == QUrl(QStringLiteral("about:blank")))
+        history->clear();
     hideLoading();
 }
 
 void MainWindow::on_webView_titleChanged(const QString &)
 {
-    // a move inside the page reports an empty title while the page keeps its own: ask the page
-    const QString title = ui->webView->title();
-    // the blank start page has no title: the window keeps the browser's own
-    if (!(title.isEmpty() && ui->webView->url() == QUrl(QStringLiteral("about:blank"))))
-        setWindowTitle(title);
+    // a page may rename itself thousands of times in one go: the window takes the name it ends on
+    if (!titlePending) {
+        titlePending = true;
+        QTimer::singleShot(0, this, &MainWindow::showPageTitle);
+    }
     // a new title is no load: a player that puts its time in the title would keep the label up
     if (pageLoading)
         showLoading();
+}
+
+void MainWindow::showPageTitle()
+{
+    titlePending = false;
+    // a move inside the page reports an empty title while the page keeps its own: ask the page
+    const QString title = ui->webView->title();
+    // the blank start page has no title: the window keeps the browser's own
+    if (title.isEmpty() && ui->webView->url() == QUrl(QStringLiteral("about:blank")))
+        return;
+    setWindowTitle(title);
+    // on X11 the older name property goes out through a second, buffered channel that only the
+    // next drawing would push: a page renamed while nothing redraws kept its old name for good,
+    // and a flood of names filled that channel until the connection broke
+    QGuiApplication::sync();
 }
 
 void MainWindow::on_actionGo_to_triggered()
@@ -397,6 +451,8 @@ void MainWindow::on_actionGo_to_triggered()
 
 void MainWindow::on_addressBar_returnPressed()
 {
+    // Enter ends the typing: the page has the keys while it loads and after
+    ui->webView->setFocus(Qt::OtherFocusReason);
     loadRequest(ui->addressBar->text());
 }
 
@@ -413,8 +469,7 @@ void MainWindow::on_actionForward_triggered()
 void MainWindow::loadRequest(QString req)
 {
     const QUrl url = resolveAddress(req);
-    ui->addressBar->setText(shownAddress(url));
-    ui->addressBar->selectAll();
+    showAddress(shownAddress(url));
     // the password goes to the engine for the login, never to the field or the history
     webPage->loadForUser(QNetworkRequest(url));
     showLoading();
@@ -435,7 +490,19 @@ void MainWindow::updateZoom()
 {
     if (zoom < 0)
         zoom = 0;
-    ui->webView->setZoomFactor(zoomFactor(zoom));
+    setPageZoom(zoomFactor(zoom));
+}
+
+void MainWindow::setPageZoom(qreal factor)
+{
+    // what was at the top of the view stays there as the page grows or shrinks around it
+    QWebFrame *frame = webPage->mainFrame();
+    const QPoint position = frame->scrollPosition();
+    const QSize before = frame->contentsSize();
+    ui->webView->setZoomFactor(factor);
+    const QSize after = frame->contentsSize();
+    frame->setScrollPosition(QPoint(keptScroll(position.x(), before.width(), after.width()),
+                                    keptScroll(position.y(), before.height(), after.height())));
 }
 
 void MainWindow::saveWebAddress(QString url)
@@ -525,7 +592,7 @@ void MainWindow::hideLoading(QString msg)
 void MainWindow::on_actionZoom_Normal_triggered()
 {
     zoom = 0;
-    ui->webView->setZoomFactor(1.0);
+    setPageZoom(1.0);
 }
 
 void MainWindow::resetZoom()

@@ -75,6 +75,13 @@ private slots:
 
 private:
     bool addressStripPinned() const;
+    // puts an address of the browser's own in the field, selected
+    void showAddress(const QString &text);
+    void showPageAddress();
+    void setPageZoom(qreal factor);
+    void showPageTitle();
+    // the address field has the window's focus and holds a text other than the browser's
+    bool userTypesAddress() const;
     void sendForm(QNetworkAccessManager::Operation operation);
     void showLabel();
 
@@ -83,7 +90,9 @@ private:
     QString settingsFile;
     QLabel *loadingLabel = nullptr;
     QTimer *labelHideTimer = nullptr;
-    bool pageLoading = false;   // between the main frame's loadStarted and the view's loadFinished
+    bool pageLoading = false;
+    bool titlePending = false;   // a new page title waits for the window's next turn
+    QString browsersAddress;   // the address field's text as the browser last put it there   // between the main frame's loadStarted and the view's loadFinished
     QCompleter *completer = nullptr;
     QStandardItemModel *completerModel = nullptr;
     QSqlDatabase db;

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -82,6 +83,11 @@ static void hardenFrame(WebPage *page, QWebFrame *frame)
             " Object.defineProperty(Document.prototype, 'execCommand', {value: execCommand, writable: false, configurable: false});"
             "})(window.teskClipboardGate, String); delete window.teskClipboardGate"));
     });
+}
+
+static bool jumpsToEnd(int key)
+{
+    return key == Qt::Key_Home || key == Qt::Key_End;
 }
 
 WebPage::WebPage(QObject *parent)
@@ -183,7 +189,15 @@ bool WebPage::event(QEvent *event)
         const bool press = event->type() == QEvent::KeyPress;
         const ActionScope user(this, Actor::User, press ? focusedLink(currentFrame(), static_cast<QKeyEvent *>(event)) : QUrl(),
                                currentFrame(), press);
-        return QWebPage::event(event);
+        // Home and End reach their end at once: the animator's pace takes seconds on a long page.
+        // The page still hears the key, and a text field still moves its caret
+        const bool jump = press && jumpsToEnd(static_cast<QKeyEvent *>(event)->key());
+        if (jump)
+            settings()->setAttribute(QWebSettings::ScrollAnimatorEnabled, false);
+        const bool handled = QWebPage::event(event);
+        if (jump)
+            settings()->resetAttribute(QWebSettings::ScrollAnimatorEnabled);
+        return handled;
     }
     default:
         return QWebPage::event(event);
@@ -321,6 +335,26 @@ bool WebPage::javaScriptPrompt(QWebFrame *frame, const QString &msg, const QStri
 // WebKit's code for a load that ended because its response went elsewhere (unsupported content)
 static const int frameLoadInterruptedByPolicyChange = 102;
 
+// What the proxy did wrong, in the user's words; empty when the failure was not the proxy's.
+// Through a proxy the browser connects to nobody else: a refused or unknown host is the proxy.
+static QString proxyFailure(int error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+        return QStringLiteral("refused the connection");
+    case QNetworkReply::ProxyConnectionClosedError:
+        return QStringLiteral("closed the connection");
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyNotFoundError:
+        return QStringLiteral("could not be found");
+    case QNetworkReply::ProxyTimeoutError:
+        return QStringLiteral("did not answer in time");
+    default:
+        return QString();
+    }
+}
+
 bool WebPage::extension(Extension extension, const ExtensionOption *option, ExtensionReturn *output)
 {
     // the file went to the window's unsupported-content log; an error page in its place would
@@ -339,6 +373,23 @@ bool WebPage::extension(Extension extension, const ExtensionOption *option, Exte
                 page->baseUrl = error->url;
                 return true;
             }
+        }
+        // the engine's page would blame the site: say it was the proxy, and which one
+        const QNetworkProxy proxy = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(error->url)).value(0);
+        const bool proxied = proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::Socks5Proxy;
+        const QString failure = error->domain == QtNetwork && proxied ? proxyFailure(error->error) : QString();
+        if (!failure.isEmpty() && output) {
+            const QString where = proxy.hostName() + QLatin1Char(':') + QString::number(proxy.port());
+            auto *page = static_cast<ErrorPageExtensionReturn *>(output);
+            page->baseUrl = error->url;
+            page->contentType = QStringLiteral("text/html");
+            page->encoding = QStringLiteral("utf-8");
+            page->content = QStringLiteral("<html><head><title>The proxy cannot be reached</title></head><body>"
+                                           "<h1>The proxy cannot be reached</h1><p>The proxy %1 %2, so %3 could not be loaded."
+                                           " Is the proxy running, and are http_proxy and https_proxy set right?</p></body></html>")
+                                .arg(where.toHtmlEscaped(), failure, error->url.toString(QUrl::RemovePassword).toHtmlEscaped())
+                                .toUtf8();
+            return true;
         }
     }
     return QWebPage::extension(extension, option, output);

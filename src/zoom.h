@@ -21,3 +21,9 @@ inline int wheelZoomSteps(int delta)
 {
     return delta / 120;
 }
+
+// Where a scroll position goes when the page's size changes: the same share of the page.
+inline int keptScroll(int position, int before, int after)
+{
+    return before > 0 ? int(qRound64(double(position) * after / before)) : position;
+}

@@ -40,6 +40,9 @@ private:
             return LocalServer::response("<html><head><title>sound page</title></head><body><audio src='/silence.wav'"
                                          " preload='auto' oncanplay='document.title=\"sound can play\"'></audio><script>"
                                          "try { openDatabase('d', '1', 'd', 1000); } catch (e) {}</script></body></html>");
+        if (name == "later")   // renamed by the page's timer once it has loaded and nothing redraws
+            return LocalServer::response("<html><head><title>later page</title></head><body onload=\"setTimeout("
+                                         "function () { document.title = 'renamed later' }, 1500)\"></body></html>");
         if (name == "silence.wav")
             return LocalServer::response(silenceWav, "audio/wav");
         if (name == "mail")   // one mail link over the whole page
@@ -171,6 +174,9 @@ void tst_EndToEnd::session()
     const QString second = QStringLiteral("127.0.0.1:%1/second").arg(server.serverPort());
     enter(second);
     QVERIFY2(!waitForWindow(QStringLiteral("second page")).isEmpty(), "the typed address did not load");
+
+    enter(QStringLiteral("127.0.0.1:%1/later").arg(server.serverPort()));
+    QVERIFY2(!waitForWindow(QStringLiteral("renamed later")).isEmpty(), "the page's timer did not rename the window");
 
     // a clicked mail link goes to the desktop, and the page stays
     enter(QStringLiteral("127.0.0.1:%1/mail").arg(server.serverPort()));

@@ -40,9 +40,13 @@ private:
     LocalServer server{[](const SeenRequest &r) {
         if (r.path == "/target")
             return LocalServer::response("<html><head><title>Target</title></head><body>reached</body></html>");
+        if (r.path == "/file.zip" || r.path == "/attached")   // files the view cannot show
+            return LocalServer::response("PK", r.path == "/attached" ? "text/html" : "application/zip", "200 OK",
+                                         "Content-Disposition: attachment; filename=a.zip\r\n");
         return LocalServer::response(
             "<html><head><title>Links</title></head><body>"
             "<p><a id='blank' target='_blank' href='/target'>new window</a></p>"
+            "<p><a id='zip' href='/file.zip'>zip</a> <a id='attached' href='/attached'>attached</a></p>"
             "<p><a id='open' href='#' onclick=\"window.open('/target'); return false\">window.open</a></p>"
             "<p><a id='mail' href='mailto:me@example.com?subject=hi'>mail</a></p>"
             "<p><a id='mailblank' target='_blank' href='mailto:me@example.com?subject=hi'>mail, new window</a></p>"
@@ -130,24 +134,35 @@ QWebElement tst_Links::link(const QString &text)
 void tst_Links::newWindowLinks_data()
 {
     QTest::addColumn<QString>("id");
-    QTest::newRow("target _blank") << "#blank";
-    QTest::newRow("window.open")   << "#open";
+    QTest::addColumn<QString>("shown");   // the page the window shows after the click
+    QTest::newRow("target _blank") << "#blank"    << "Target";
+    QTest::newRow("window.open")   << "#open"     << "Target";
+    QTest::newRow("zip file")      << "#zip"      << "Links";   // the page stays, and so does its address
+    QTest::newRow("attachment")    << "#attached" << "Links";
+    QTest::newRow("typed zip")     << "/file.zip" << "Links";
 }
 
 // the one window shows what would have opened in another, as any other visit
 void tst_Links::newWindowLinks()
 {
     QFETCH(QString, id);
+    QFETCH(QString, shown);
     open(server.url("/links").toString());
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Links"));
-    click(view()->page()->mainFrame()->findFirstElement(id));
-    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Target"));
-    QCOMPARE(address()->text(), server.url("/target").toString());
+    QSignalSpy finished(view(), &QWebView::loadFinished);
+    if (id.startsWith(QLatin1Char('/')))
+        open(server.url(id).toString());
+    else
+        click(view()->page()->mainFrame()->findFirstElement(id));
+    QTRY_VERIFY(finished.count() > 0);
+    QTRY_COMPARE(window->windowTitle(), shown);
+    const QString path = shown == QLatin1String("Links") ? QStringLiteral("/links") : QStringLiteral("/target");
+    QTRY_COMPARE(address()->text(), server.url(path).toString());
 
     delete window;   // the history is written when the window goes
     window = nullptr;
     const QStringList stored = storedHistory();
-    QVERIFY2(stored.contains(QStringLiteral("127.0.0.1:%1/target").arg(server.serverPort())), qPrintable(stored.join(' ')));
+    QVERIFY2(stored.contains(QStringLiteral("127.0.0.1:%1%2").arg(server.serverPort()).arg(path)), qPrintable(stored.join(' ')));
 }
 
 void tst_Links::mailLinks_data()

@@ -26,6 +26,7 @@ private slots:
     void backAndForward();
     void failedLoadEndsDone();
     void pageChangesLater();
+    void typingOverLoad();
     void findInPage();
     void findRuledOut_data();
     void findRuledOut();
@@ -166,6 +167,9 @@ void tst_Navigation::backAndForward()
     QCOMPARE(back.count(), 1);
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Page one"));
     QTRY_COMPARE(address()->text(), server.url("/one").toString());
+    QTest::mouseClick(window->findChild<QPushButton *>("pushButtonBack"), Qt::LeftButton);   // the blank start page is gone
+    QTest::qWait(300);
+    QCOMPARE(view()->url(), server.url("/one"));
     QTest::mouseClick(window->findChild<QPushButton *>("pushButtonForward"), Qt::LeftButton);
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Page two"));
 
@@ -187,6 +191,12 @@ void tst_Navigation::failedLoadEndsDone()
     QCOMPARE(floatingLabel(window)->text(), QStringLiteral("Done."));
     QVERIFY(view()->hasFocus());
     QVERIFY(view()->page()->mainFrame()->toPlainText().contains(server.url("/fail").toString()));   // the engine's page says so
+    // a proxy that cannot be reached is named as the proxy, with its host and port
+    const quint16 refused = refusedPort();
+    routeProxyTo(refused);
+    view()->load(QUrl(QStringLiteral("http://example.org/")));
+    QTRY_VERIFY_WITH_TIMEOUT(view()->page()->mainFrame()->toPlainText().contains(QStringLiteral("proxy 127.0.0.1:%1 refused").arg(refused)), 10000);
+    routeProxyTo(server.serverPort());
 }
 
 // after loading, the page is reloaded, moves and renames itself: the label and the title follow
@@ -216,7 +226,7 @@ void tst_Navigation::pageChangesLater()
     QVERIFY(label->isVisible());
     QCOMPARE(label->text(), QStringLiteral("Done."));
     QTRY_VERIFY_WITH_TIMEOUT(label->isHidden(), 1500);   // nothing loads: it goes by itself
-    view()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("document.title = 'Renamed'"));
+    view()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("setTimeout(function () { document.title = 'Renamed' }, 200)"));
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Renamed"));
     QVERIFY(label->isHidden());   // a title is no load: a player's running time in it leaves the label alone
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, label->geometry().center());   // through the label
@@ -226,6 +236,34 @@ void tst_Navigation::pageChangesLater()
     enter(server.url("/untitled").toString());
     QTRY_COMPARE(address()->text(), server.url("/untitled").toString());
     QTRY_COMPARE(window->windowTitle(), QString());
+}
+
+// what the user types while a page loads stays, and so does the focus, until the user leaves the field
+void tst_Navigation::typingOverLoad()
+{
+    QSignalSpy finished(view(), &QWebView::loadFinished);
+    enter(server.url("/slow").toString());
+    QTest::keyClick(window, Qt::Key_D, Qt::AltModifier);
+    QTest::keyClicks(address(), "mine");
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Page slow"));
+    QCOMPARE(address()->text(), QStringLiteral("mine"));
+    QVERIFY(address()->hasFocus());
+    QTest::mouseClick(view(), Qt::LeftButton, {}, QPoint(5, 5));   // leaving it by a click on the page
+    QCOMPARE(address()->text(), server.url("/slow").toString());
+    // the find field keeps the focus too; Ctrl+L and F6 go to the address as Alt+D does
+    view()->reload();
+    QTRY_COMPARE(floatingLabel(window)->text(), QStringLiteral("Loading..."));
+    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 5000);
+    QVERIFY(window->findChild<QWidget *>("findBar")->hasFocus());
+    for (const char *key : {"Ctrl+L", "F6"}) {
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTest::keySequence(window, QKeySequence(key));
+        QVERIFY2(address()->hasFocus(), key);
+    }
+    QTest::keySequence(window, QKeySequence("Ctrl+Q"));   // quits as Exit does
+    QVERIFY(!window->isVisible());
 }
 
 // Ctrl+F finds as one types, from the top of what is shown; Enter and Shift+Enter go round; Escape ends it
@@ -239,6 +277,11 @@ void tst_Navigation::findInPage()
                                    "<p style='height: 3000px'></p><p id='b'>needle</p><p id='c'>needle</p>"));
     QTRY_COMPARE(finished.count(), 1);
     QWebFrame *frame = view()->page()->mainFrame();
+    // End and Home go all the way at once
+    QTest::keyClick(view(), Qt::Key_End);
+    QCOMPARE(frame->scrollPosition().y(), frame->scrollBarMaximum(Qt::Vertical));
+    QTest::keyClick(view(), Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(frame->scrollPosition().y(), 0);
     frame->setScrollPosition(QPoint(0, 1500));   // the first needle is above what is shown, the next off the page's side
     QTest::keyClick(view(), Qt::Key_F, Qt::ControlModifier);
     auto *field = window->findChild<QLineEdit *>("findBar");

@@ -3,6 +3,8 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QWebElement>
+#include <QWebFrame>
 #include <QWebView>
 #include <QtTest>
 
@@ -104,6 +106,16 @@ void tst_Zoom::wheelThroughWindow()
 {
     MainWindow w;
     auto *view = w.findChild<QWebView *>("webView");
+    // what is at the top of the view stays in view as the page grows and shrinks
+    w.show();
+    QTRY_COMPARE(floatingLabel(&w)->text(), QStringLiteral("Done."));   // the start page has loaded
+    QSignalSpy finished(view, &QWebView::loadFinished);
+    const QString text = QStringLiteral("<p>%1</p>").arg(QStringLiteral("words that wrap ").repeated(300)).repeated(20);
+    view->setHtml(text + QStringLiteral("<p id='mark'>here</p>") + text);   // lines that wrap anew at each size
+    QTRY_COMPARE(finished.count(), 1);
+    QWebFrame *frame = view->page()->mainFrame();
+    const auto markShown = [&] { return QRect(frame->scrollPosition(), view->size()).contains(frame->findFirstElement("#mark").geometry()); };
+    frame->setScrollPosition(frame->findFirstElement("#mark").geometry().topLeft());
     QWheelEvent event = wheel(120, Qt::ControlModifier);
     QApplication::sendEvent(&w, &event);
     QCOMPARE(qRound(view->zoomFactor() * 100), 120);
@@ -114,6 +126,9 @@ void tst_Zoom::wheelThroughWindow()
     QWheelEvent onField = wheel(120, Qt::ControlModifier);
     QApplication::sendEvent(w.findChild<QWidget *>("addressBar"), &onField);
     QCOMPARE(qRound(view->zoomFactor() * 100), 160);
+    QVERIFY(markShown());
+    w.findChild<QAction *>("actionZoom_Normal")->trigger();
+    QVERIFY(markShown());
 }
 
 QTEST_MAIN(tst_Zoom)
