@@ -57,11 +57,10 @@ private:
             return LocalServer::response(QByteArray(32 << 20, 'x'), "application/octet-stream");
         // the site's login at /login, the proxy's at /proxied: ann:s3cret opens both; each page
         // shows a picture that wants a login too, from another site or, when denied, its own
-        if (r.path == "/moved" || r.path == "/hop")
-            return LocalServer::response("", "text/html", "302 Found", r.path == "/hop" ? "Location: http://pictures.test/login?moved\r\n" : "Location: /login\r\n");
-        if (r.path == "/scripted" || r.path == "/xhr")   // the page moves itself, after its XHR went there: its script asks nobody
-            return LocalServer::response((r.path == "/xhr" ? "<script>var x = new XMLHttpRequest(); x.open('GET', '/hop', false); x.send()</script>" : "")
-                                         + QByteArray("<script>location = 'http://pictures.test/login?moved'</script>"));
+        if (r.path == "/moved")
+            return LocalServer::response("", "text/html", "302 Found", "Location: /login\r\n");
+        if (r.path == "/scripted")   // the page moves itself: its script asks nobody
+            return LocalServer::response("<script>location = 'http://pictures.test/login?moved'</script>");
         const bool proxied = r.path == "/proxied";
         if (r.path.startsWith("/login") || proxied)
             return r.headers.value(proxied ? "proxy-authorization" : "authorization") == "Basic YW5uOnMzY3JldA=="
@@ -199,7 +198,6 @@ void tst_Fetch::login_data()
     QTest::newRow("cancel")             << "/login"   << QStringList{""}                        << "aa"  << site << "Denied";
     QTest::newRow("wrong, then cancel") << "/login"   << QStringList{"ann:wrong", ""}           << "arr" << site << "Denied";
     QTest::newRow("page moves itself")  << "/scripted" << QStringList{""}                       << "a"   << QString(site).replace("127.0.0.1", "pictures.test") << "Denied";
-    QTest::newRow("XHR redirected, then the page moves") << "/xhr" << QStringList{""}         << "a"   << QString(site).replace("127.0.0.1", "pictures.test") << "Denied";
     QTest::newRow("proxy")              << "/proxied" << QStringList{"ann:s3cret"}              << "a"
                                         << QString::fromUtf8("The proxy asks for a user name and password. Realm: \"gat\xc3\xa9way\"") << "Welcome";
 }

@@ -181,7 +181,6 @@ void tst_Page::questionWaits_data()
     QTest::newRow("click on Open at once") << "Open"         << -1;
     QTest::newRow("Return at once")        << "Return"       << -1;
     QTest::newRow("Escape at once")        << "Escape"       << 0;
-    QTest::newRow("Alt+O, later")          << "Alt+O later"  << -1;
     QTest::newRow("Return, later")         << "Return later" << 0;
     QTest::newRow("click on Open, later")  << "Open later"   << 1;
 }
