@@ -51,7 +51,7 @@ private:
             "<p><a id='mail' href='mailto:me@example.com?subject=hi'>mail</a></p>"
             "<p><a id='mailblank' target='_blank' href='mailto:me@example.com?subject=hi'>mail, new window</a></p>"
             "<p><input id='field' onkeydown=\"if (event.keyCode == 72) document.getElementById('mail').click()\"></p>"
-            "<p><button id='twenty' onmousedown=\"for (var i = 0; i < 20; ++i) { var a = document.createElement('a');"
+            "<p><button id='twenty' onclick=\"for (var i = 0; i < 20; ++i) { var a = document.createElement('a');"
             " a.href = 'foo:' + i; a.click() }\">twenty</button></p>"
             "<iframe id='frame' srcdoc=\"<a href='mailto:me@example.com' style='display: block; height: 100px'>in a frame</a>\">"
             "</iframe>"
@@ -177,9 +177,9 @@ void tst_Links::mailLinks_data()
     QTest::newRow("clicked, Return")      << "click #mail"                             << "Return" << 1 << "";
     QTest::newRow("clicked twice, Escape") << "click #mail #mail"                      << "Escape" << 2 << "";
     QTest::newRow("clicked, new window")  << "click #mailblank"                        << "Open"   << 1 << mail;
-    QTest::newRow("Enter on the link")    << "key #mail"                               << "Open"   << 1 << mail;
-    QTest::newRow("typed into a field")   << "type #field"                             << "Open"   << 0 << "";
-    QTest::newRow("twenty on one press")  << "click #twenty"                           << "Open"   << 0 << "";
+    QTest::newRow("Enter on the link")    << "type #mail \r"                           << "Open"   << 1 << mail;
+    QTest::newRow("typed into a field")   << "type #field hello world"                 << "Open"   << 0 << "";
+    QTest::newRow("twenty on a double click") << "double #twenty"                      << "Open"   << 0 << "";
     QTest::newRow("a frame's link")       << "click #frame"                            << ""       << 0 << "";
     QTest::newRow("script clicks it")     << "document.getElementById('mail').click()" << ""       << 0 << "";
     QTest::newRow("script sets location") << "location = 'mailto:me@example.com'"      << ""       << 0 << "";
@@ -212,12 +212,13 @@ void tst_Links::mailLinks()
             click(frame->findFirstElement(selector));
             QTest::qWait(QApplication::doubleClickInterval());   // two clicks, not one double click
         }
-    } else if (how.startsWith(QLatin1String("key ")) || how.startsWith(QLatin1String("type "))) {
-        frame->findFirstElement(how.mid(how.indexOf(QLatin1Char(' ')) + 1)).setFocus();
-        if (how.startsWith(QLatin1String("key ")))
-            QTest::keyClick(view(), Qt::Key_Return);
-        else
-            QTest::keyClicks(view(), QStringLiteral("hello world"));
+    } else if (how.startsWith(QLatin1String("double "))) {
+        // as a real double click comes: its second press is the double click itself
+        for (const auto action : {QTest::MouseClick, QTest::MouseDClick, QTest::MouseRelease})
+            QTest::mouseEvent(action, view(), Qt::LeftButton, {}, frame->findFirstElement(how.mid(7)).geometry().center());
+    } else if (how.startsWith(QLatin1String("type "))) {
+        frame->findFirstElement(how.section(QLatin1Char(' '), 1, 1)).setFocus();
+        QTest::keyClicks(view(), how.section(QLatin1Char(' '), 2));
     } else {
         frame->evaluateJavaScript(how);
     }

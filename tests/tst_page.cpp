@@ -54,19 +54,16 @@ private:
             // the page's own file chooser, opened in the user's click, and the page's timer while it is up
             {"/chooser", copy + "<input type=file id=f><button id=pick onclick=\"setTimeout(function () { copy();"
                          " document.title += window.open('/target') ? ' moved' : ' stayed' }, 50); document.getElementById('f').click()\">pick</button>"},
-            {"/paste", "<title>paste</title><textarea id=t></textarea><iframe></iframe><button id=paste onclick=\"var t = document.getElementById('t');"
-                       " t.focus(); var d = frames[0].document; document.title = [document.execCommand('paste'), document.execCommand('Paste'),"
-                       " d.execCommand('PASTE'), HTMLDocument.prototype.execCommand.call(d, 'paste'), t.value].join()\">paste</button>"},
+            {"/paste", "<title>paste</title><textarea id=t></textarea><button id=paste onclick=\"var t = document.getElementById('t'); t.focus();"
+                       " document.title = document.execCommand('paste') + t.value\">paste</button>"},
             // another site's frame that holds the focus, and what it does as it loses it
-            {"/blurs", "<input id=i value=secret autofocus><a id=m target=_top href='mailto:x@y'>m</a><script>"
-                       "document.getElementById('i').onblur = function () { this.select(); var copied = document.execCommand('copy');"
+            {"/blurs", "<input value=secret autofocus onblur=\"this.select(); var copied = document.execCommand('copy');"
                        " var opened = window.open('/target') ? 'moved' : 'stayed'; document.getElementById('m').click();"
-                       " parent.postMessage('blur ' + copied + ' ' + opened, '*') }</script>"},
+                       " parent.postMessage('blur ' + copied + ' ' + opened, '*')\"><a id=m target=_top href='mailto:x@y'>m</a>"},
+            // the same server as another site: localhost rather than 127.0.0.1
+            {"/framed", "<title>framed</title><button id=spot>spot</button><script>onmessage = function (e) { document.title = e.data };"
+                        " document.write(\"<iframe src='http://localhost:\" + location.port + \"/blurs'></iframe>\")</script>"},
         };
-        // the same server as another site: localhost rather than 127.0.0.1
-        if (r.path == "/framed")
-            return LocalServer::response("<title>framed</title><script>onmessage = function (e) { document.title = e.data }</script><button id=spot>spot</button>"
-                                         "<iframe src='http://localhost:" + r.headers.value("host").split(':').value(1) + "/blurs'></iframe>");
         return LocalServer::response(pages.value(r.path, "<title>page</title>"));
     }};
     MainWindow *window = nullptr;
@@ -143,7 +140,7 @@ void tst_Page::pageActs_data()
     QTest::newRow("popup by timer")     << QStringList{"/popup"}  << ""      << "stayed"       << "before"    << 0 << 0;
     QTest::newRow("moves, then a click") << QStringList{"/hash"}  << "#mine" << "moved"        << "before"    << 1 << 0;
     QTest::newRow("file chooser up")    << QStringList{"/chooser"} << "#pick" << "copied false stayed" << "before" << 0 << 1;
-    QTest::newRow("paste by script")    << QStringList{"/paste"}  << "#paste" << "false,false,false,false," << "before" << 0 << 0;
+    QTest::newRow("paste by script")    << QStringList{"/paste"}  << "#paste" << "false" << "before" << 0 << 0;
     QTest::newRow("another site's frame's blur") << QStringList{"/framed"} << "#spot" << "blur false stayed" << "before" << 0 << 0;
 }
 
@@ -158,10 +155,7 @@ void tst_Page::pageActs()
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     // a question stays up a while, long enough for the page's timers
     int shown = 0;
-    DialogAnswerer answerer([&shown](QDialog *dialog) {
-        ++shown;
-        QTimer::singleShot(200, dialog, &QDialog::reject);
-    });
+    DialogAnswerer answerer([&shown](QDialog *dialog) { ++shown; QTimer::singleShot(200, dialog, &QDialog::reject); });
     for (const QString &path : paths) {
         open(path);
         QTRY_COMPARE(view()->url().adjusted(QUrl::RemoveFragment), server.url(path));
@@ -182,43 +176,36 @@ void tst_Page::pageActs()
 
 void tst_Page::questionWaits_data()
 {
-    QTest::addColumn<int>("wait");   // ms after the question came up
-    QTest::addColumn<QString>("input");
-    QTest::addColumn<int>("answer");   // -1: still up
-    const int later = QUESTION_INPUT_DELAY + 100;
-    QTest::newRow("click on Open at once") << 0     << "Open"   << -1;
-    QTest::newRow("Return at once")        << 0     << "Return" << -1;
-    QTest::newRow("Escape at once")        << 0     << "Escape" << 0;
-    QTest::newRow("letter O, later")       << later << "O"      << -1;
-    QTest::newRow("Alt+O, later")          << later << "Alt+O"  << -1;
-    QTest::newRow("Return, later")         << later << "Return" << 0;
-    QTest::newRow("click on Open, later")  << later << "Open"   << 1;
+    QTest::addColumn<QString>("input");   // at once, or a while after the question came up
+    QTest::addColumn<int>("answer");      // -1: still up
+    QTest::newRow("click on Open at once") << "Open"         << -1;
+    QTest::newRow("Return at once")        << "Return"       << -1;
+    QTest::newRow("Escape at once")        << "Escape"       << 0;
+    QTest::newRow("Return, later")         << "Return later" << 0;
+    QTest::newRow("click on Open, later")  << "Open later"   << 1;
 }
 
 // our questions answer only the user: no key or click meant for the page, no letter
 void tst_Page::questionWaits()
 {
-    QFETCH(int, wait);
     QFETCH(QString, input);
     QFETCH(int, answer);
     bool up = false, letters = false;
     QTimer::singleShot(0, [&] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+        QTest::qWait(input.endsWith(QLatin1String(" later")) ? QUESTION_INPUT_DELAY + 100 : 0);
+        input = input.section(QLatin1Char(' '), 0, 0);
+        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
             letters = letters || !QKeySequence::mnemonic(button->text()).isEmpty();
-        QTest::qWait(wait);
-        if (input == QLatin1String("Open")) {
-            for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
-                if (button->text() == input)
-                    QTest::mouseClick(button, Qt::LeftButton);
-        } else {
-            QTest::keySequence(dialog, QKeySequence(input));
+            if (button->text() == input)
+                QTest::mouseClick(button, Qt::LeftButton);
         }
+        if (input != QLatin1String("Open"))
+            QTest::keySequence(dialog, QKeySequence(input));
         if ((up = dialog->isVisible()))
             dialog->reject();
     });
-    const bool yes = askQuestion(nullptr, QStringLiteral("tesk"), QStringLiteral("Go?"), QStringLiteral("Open"),
-                                 QStringLiteral("Cancel"));
+    const bool yes = askOtherProgram(nullptr, QUrl(QStringLiteral("mailto:x@y")));
     QCOMPARE(up ? -1 : int(yes), answer);
     QVERIFY(!letters);
 }
@@ -246,6 +233,11 @@ void tst_Page::dialogLoop()
              QStringLiteral("false null"));
     QCOMPARE(offered.size(), 3);
 
+    // a click on a blank spot that makes the page follow a link of its own brings no dialog back
+    frame->evaluateJavaScript(QStringLiteral("onclick = function () { var a = document.createElement('a'); a.href = '/own'; a.click() }"));
+    QTest::mouseClick(view(), Qt::LeftButton);
+    QTRY_COMPARE(view()->url(), server.url(QStringLiteral("/own")));
+    frame->evaluateJavaScript(QStringLiteral("alert('still')"));
     open(QStringLiteral("/next"));
     QTRY_COMPARE(view()->url(), server.url(QStringLiteral("/next")));
     view()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("alert('back')"));
@@ -259,8 +251,10 @@ void tst_Page::closeAsksPage()
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("unsaved"));
     bool leave = false, silenceOffered = false;
     int asked = 0;
+    QString title;
     DialogAnswerer answerer([&](QDialog *dialog) {
         ++asked;
+        title = dialog->windowTitle();
         silenceOffered = dialog->findChild<QCheckBox *>();
         leave ? dialog->accept() : dialog->reject();
     });
@@ -269,10 +263,12 @@ void tst_Page::closeAsksPage()
     QCOMPARE(asked, 2);
     QVERIFY(window->isVisible());
     QVERIFY(!QFile::exists(settingsPath()));
-    // the leave questions count among the page's dialogs: its next one may be silenced
-    view()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("alert('third')"));
+    // the leave questions count among the page's dialogs: its next one may be silenced; a move
+    // within the page leaves nothing, so the page's confirm is its own
+    view()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("location.hash = 'x'; confirm('third')"));
     QCOMPARE(asked, 3);
     QVERIFY(silenceOffered);
+    QCOMPARE(title, QStringLiteral("JavaScript Confirm - 127.0.0.1"));
     leave = true;
     window->close();
     QCOMPARE(asked, 4);

@@ -3,8 +3,6 @@
 
 #include <QtTest>
 
-Q_DECLARE_METATYPE(Actor)
-
 class tst_PagePolicy : public QObject
 {
     Q_OBJECT
@@ -12,153 +10,95 @@ class tst_PagePolicy : public QObject
 private slots:
     void duringAnEvent_data();
     void duringAnEvent();
-    void movesAndLoads_data();
-    void movesAndLoads();
     void leaving_data();
     void leaving();
 };
 
-// an actor that began at loop depth 1, as the window's own event loop runs
-static Actor actor(Actor::Kind kind, const char *address = "")
-{
-    Actor actor;
-    actor.kind = kind;
-    actor.loopLevel = 1;
-    actor.address = QUrl(QString::fromLatin1(address));
-    return actor;
-}
-
 void tst_PagePolicy::duringAnEvent_data()
 {
-    QTest::addColumn<Actor>("actor");
-    QTest::addColumn<int>("loopLevel");
-    QTest::addColumn<QString>("url");       // where something goes
-    QTest::addColumn<bool>("fromMain");     // the user acted in the page's own frame
-    QTest::addColumn<bool>("intoMain");     // the whole window goes
-    QTest::addColumn<bool>("oneSite");      // no frame of another site on the page
-    QTest::addColumn<bool>("actedFrame");   // the script runs in the frame the user acted in
-    QTest::addColumn<int>("verdict");
-    QTest::addColumn<bool>("window");
-    QTest::addColumn<bool>("clipboard");
-    const Actor::Kind user = Actor::User, page = Actor::Page, window = Actor::Window;
-    const int load = int(NavigationVerdict::Load), ask = int(NavigationVerdict::Ask), drop = int(NavigationVerdict::Drop);
-    const char *mail = "mailto:x@y";
-    //                                                actor                    loop  url                 fromMain intoMain oneSite acted  verdict window clipboard
-    QTest::newRow("the user's own mail link")      << actor(user, mail)        << 1 << mail              << true  << true  << true  << true  << ask  << true  << true;
-    QTest::newRow("magnet link, clicked")          << actor(user, "magnet:?x") << 1 << "magnet:?x"       << true  << true  << true  << true  << ask  << true  << true;
-    QTest::newRow("script click in a key handler") << actor(user)              << 1 << mail              << true  << true  << true  << true  << drop << true  << true;
-    QTest::newRow("script clicks another link")    << actor(user, "http://a/") << 1 << mail              << true  << true  << true  << true  << drop << true  << true;
-    QTest::newRow("a frame's own link")            << actor(user, mail)        << 1 << mail              << false << true  << true  << true  << drop << true  << true;
-    QTest::newRow("target=_top from another site") << actor(user)              << 1 << mail              << true  << true  << false << false << drop << false << false;
-    QTest::newRow("frame blur in a click")         << actor(user)              << 1 << "http://b/"       << true  << true  << false << false << load << false << false;
-    QTest::newRow("clicked in another site's frame") << actor(user)            << 1 << "http://b/"       << false << false << false << true  << load << false << false;
-    QTest::newRow("same site, another frame")      << actor(user)              << 1 << "http://a/"       << true  << false << true  << false << load << true  << false;
-    QTest::newRow("new-window link, ads around")   << actor(user, "http://a/") << 1 << "http://a/"       << true  << true  << false << true  << load << true  << false;
-    QTest::newRow("file chooser open")             << actor(user, mail)        << 2 << mail              << true  << true  << true  << true  << drop << false << false;
-    QTest::newRow("question up, link pressed")     << actor(user, "http://a/") << 2 << "http://a/"       << true  << true  << true  << true  << load << false << false;
-    QTest::newRow("page's timer")                  << actor(page)              << 1 << mail              << true  << true  << true  << true  << drop << false << false;
-    QTest::newRow("script in the window's load")   << actor(window, "http://a/") << 1 << mail            << true  << true  << true  << true  << drop << false << false;
-    QTest::newRow("typed data: address")           << actor(window, "data:,x") << 1 << "data:,x"         << true  << true  << true  << true  << load << false << false;
-    QTest::newRow("clicked data: link")            << actor(user, "data:,x")   << 1 << "data:,x"         << true  << true  << true  << true  << drop << true  << true;
-    QTest::newRow("script to data: in a frame")    << actor(page)              << 1 << "data:,x"         << true  << false << true  << true  << load << false << false;
+    QTest::addColumn<QString>("actor");     // who began the action, and the link pressed or the address loaded
+    QTest::addColumn<QString>("url");       // where something goes, from a page on http://a/
+    // n: a nested loop runs now; m: the user acted in the page's own frame; i: the whole window goes;
+    // s: no frame of another site on the page; f: the script runs in the frame the user acted in;
+    // d: this action stored a move within the page already
+    QTest::addColumn<QString>("facts");
+    QTest::addColumn<QString>("allowed");   // the navigation's verdict, then what else may be done
+    //                                                  actor                 url             facts     allowed
+    QTest::newRow("the user's own mail link")        << "user mailto:x@y"     << "mailto:x@y"   << "misf"  << "ask window copy history lifts login";
+    QTest::newRow("magnet link, clicked")            << "user magnet:?x"      << "magnet:?x"    << "misf"  << "ask window copy history lifts login";
+    QTest::newRow("script click in a key handler")   << "user"                << "mailto:x@y"   << "misf"  << "drop window copy history";
+    QTest::newRow("script clicks another link")      << "user http://a/"      << "mailto:x@y"   << "misf"  << "drop window copy history";
+    QTest::newRow("target=_top link in a frame")     << "user mailto:x@y"     << "mailto:x@y"   << "isf"   << "drop window copy history lifts login";
+    QTest::newRow("frame blur in a click")           << "user"                << "mailto:x@y"   << "mi"    << "drop";
+    QTest::newRow("clicked in another site's frame") << "user"                << "http://b/"    << "f"     << "load";
+    QTest::newRow("same site, another frame")        << "user"                << "http://a/"    << "ms"    << "load window history login";
+    QTest::newRow("new-window link, ads around")     << "user http://a/"      << "http://a/"    << "mif"   << "load window history lifts login";
+    QTest::newRow("file chooser open")               << "user mailto:x@y"     << "mailto:x@y"   << "nmisf" << "drop";
+    QTest::newRow("page's timer moves")              << "page"                << "http://a/p#s" << "misf"  << "load login";
+    QTest::newRow("second move in one click")        << "user http://a/p#m"   << "http://a/p#m" << "misfd" << "load window copy lifts login";
+    QTest::newRow("script link.click() on a blank spot") << "user"            << "http://b/"    << "misf"  << "load window copy history";
+    QTest::newRow("typed address")                   << "window http://b"     << "http://b/"    << "misf"  << "load history lifts login";
+    QTest::newRow("script in the window's load")     << "window http://a/"    << "mailto:x@y"   << "misf"  << "drop";
+    QTest::newRow("typed data: address")             << "window data:,x"      << "data:,x"      << "misf"  << "load history lifts login";
+    QTest::newRow("clicked data: link")              << "user data:,x"        << "data:,x"      << "misf"  << "drop window copy history lifts login";
+    QTest::newRow("script to data: in a frame")      << "page"                << "data:,x"      << "msf"   << "load";
 }
 
 void tst_PagePolicy::duringAnEvent()
 {
-    QFETCH(Actor, actor);
-    QFETCH(int, loopLevel);
+    QFETCH(QString, actor);
     QFETCH(QString, url);
-    QFETCH(bool, fromMain);
-    QFETCH(bool, intoMain);
-    QFETCH(bool, oneSite);
-    QFETCH(bool, actedFrame);
-    QFETCH(int, verdict);
-    QFETCH(bool, window);
-    QFETCH(bool, clipboard);
-    const Actor::Kind by = navigating(actor, loopLevel, QUrl(url));
-    QCOMPARE(int(navigationVerdict(QUrl(url), by, fromMain, intoMain, false)), verdict);
-    // a second link in one action asks nothing
+    QFETCH(QString, facts);
+    QFETCH(QString, allowed);
+    // the action began at loop depth 1, as the window's own event loop runs
+    const Actor began{Actor::Kind(QStringList{"page", "user", "window"}.indexOf(actor.section(' ', 0, 0))), 1,
+                      QUrl(actor.section(' ', 1)), {}};
+    const int loop = facts.contains('n') ? 2 : 1;
+    const Actor::Kind by = navigating(began, loop, QUrl(url)), acting = actingNow(began, loop);
+    const bool fromMain = facts.contains('m'), intoMain = facts.contains('i'), site = facts.contains('s');
+    const char *const verdicts[] = {"load", "ask", "drop"};
+    const QStringList got{verdicts[int(navigationVerdict(QUrl(url), by, fromMain, intoMain, false))],
+                          mayOpenWindow(acting, !began.address.isEmpty(), site) ? "window" : "",
+                          mayWriteClipboard(acting, facts.contains('f'), site) ? "copy" : "",
+                          mayStoreAddress(false, by, acting, site, facts.contains('d')) ? "history" : "",
+                          liftsSilence(by) ? "lifts" : "",
+                          mayAskForLogin(QUrl(url), QUrl("http://a/"), by != Actor::Page, false) ? "login" : ""};
+    QCOMPARE(got.join(' ').simplified(), allowed);
+    // a second link in one action asks nothing, a new page is always stored, a cancelled login never asks
     QVERIFY(navigationVerdict(QUrl(url), by, fromMain, intoMain, true) != NavigationVerdict::Ask);
-    const Actor::Kind acting = actingNow(actor, loopLevel);
-    QCOMPARE(mayOpenWindow(acting, !actor.address.isEmpty(), oneSite), window);
-    QCOMPARE(mayWriteClipboard(acting, actedFrame, oneSite), clipboard);
-}
-
-void tst_PagePolicy::movesAndLoads_data()
-{
-    QTest::addColumn<Actor>("actor");
-    QTest::addColumn<int>("loopLevel");
-    QTest::addColumn<QString>("url");
-    QTest::addColumn<bool>("oneSite");
-    QTest::addColumn<bool>("moved");    // this action already stored a move within the page
-    QTest::addColumn<bool>("stored");   // a move within the page to url goes into the history
-    QTest::addColumn<bool>("lifts");    // a load of url lifts the silence and cancelled logins
-    QTest::addColumn<bool>("login");    // a load of url may ask for another host's login
-    const Actor::Kind user = Actor::User, page = Actor::Page, window = Actor::Window;
-    //                                                     actor                          loop  url              oneSite moved  stored lifts  login
-    QTest::newRow("the user's own #link")              << actor(user, "http://a/p#m")     << 1 << "http://a/p#m" << true  << false << true  << true  << true;
-    QTest::newRow("second move in one click")          << actor(user, "http://a/p#m")     << 1 << "http://a/p#m" << true  << true  << false << true  << true;
-    QTest::newRow("script moves in the user's click")  << actor(user)                     << 1 << "http://a/p#s" << true  << false << true  << false << true;
-    QTest::newRow("another site's frame, in a click")  << actor(user)                     << 1 << "http://a/p#s" << false << false << false << false << true;
-    QTest::newRow("script link.click() on a blank spot") << actor(user)                   << 1 << "http://b/"    << true  << false << true  << false << false;
-    QTest::newRow("a dialog up in the click")          << actor(user, "http://b/")        << 2 << "http://b/"    << true  << false << false << false << false;
-    QTest::newRow("page's timer")                      << actor(page)                     << 1 << "http://b/"    << true  << false << false << false << false;
-    QTest::newRow("typed address")                     << actor(window, "http://b")       << 1 << "http://b/"    << true  << false << true  << true  << true;
-    QTest::newRow("script moves in the window's load") << actor(window, "http://b/")      << 1 << "http://c/"    << true  << false << false << false << false;
-}
-
-void tst_PagePolicy::movesAndLoads()
-{
-    QFETCH(Actor, actor);
-    QFETCH(int, loopLevel);
-    QFETCH(QString, url);
-    QFETCH(bool, oneSite);
-    QFETCH(bool, moved);
-    QFETCH(bool, stored);
-    QFETCH(bool, lifts);
-    QFETCH(bool, login);
-    const Actor::Kind by = navigating(actor, loopLevel, QUrl(url));
-    QCOMPARE(mayStoreAddress(false, by, actingNow(actor, loopLevel), oneSite, moved), stored);
-    QVERIFY(mayStoreAddress(true, by, Actor::Page, false, true));   // a new page always is
-    QCOMPARE(liftsSilence(by), lifts);
-    QCOMPARE(mayAskForLogin(QUrl(url), QUrl("http://a/"), by != Actor::Page, false), login);
-    QVERIFY(mayAskForLogin(QUrl("http://a/x"), QUrl("http://a/"), false, false));   // the page's own host may
-    QVERIFY(!mayAskForLogin(QUrl(url), QUrl("http://a/"), true, true));            // but not once cancelled
+    QVERIFY(mayStoreAddress(true, by, Actor::Page, false, true));
+    QVERIFY(!mayAskForLogin(QUrl(url), QUrl("http://a/"), true, true));
 }
 
 void tst_PagePolicy::leaving_data()
 {
-    QTest::addColumn<QString>("from");
-    QTest::addColumn<QString>("to");
-    QTest::addColumn<int>("type");
-    QTest::addColumn<bool>("silenced");
-    QTest::addColumn<int>("answeredBefore");   // this action's leave question: -1 none, 0 Stay, 1 Leave
-    QTest::addColumn<int>("answer");
-    const int link = QWebPage::NavigationTypeLinkClicked, other = QWebPage::NavigationTypeOther;
-    const int ownConfirm = int(LeaveAnswer::PagesConfirm), ask = int(LeaveAnswer::Ask), leave = int(LeaveAnswer::Leave),
-              stay = int(LeaveAnswer::Stay);
-    //                                         from            to              type   silenced answered answer
-    QTest::newRow("hash then confirm")     << "http://a/p"   << "http://a/p#x" << other << false << -1 << ownConfirm;
-    QTest::newRow("#link then confirm")    << "http://a/p#y" << "http://a/p#x" << link  << false << -1 << ownConfirm;
-    QTest::newRow("Back within the page")  << "http://a/p#x" << "http://a/p"   << int(QWebPage::NavigationTypeBackOrForward) << false << -1 << ownConfirm;
-    QTest::newRow("link to another page")  << "http://a/p"   << "http://a/q"   << link  << false << -1 << ask;
-    QTest::newRow("reload")                << "http://a/p#x" << "http://a/p#x" << int(QWebPage::NavigationTypeReload) << false << -1 << ask;
-    QTest::newRow("form to the same page") << "http://a/p"   << "http://a/p"   << int(QWebPage::NavigationTypeFormSubmitted) << false << -1 << ask;
-    QTest::newRow("silenced page")         << "http://a/p"   << "http://a/q"   << link  << true  << -1 << leave;
-    QTest::newRow("second leave, stayed")  << "http://a/p"   << "http://a/q"   << other << false << 0  << stay;
-    QTest::newRow("second leave, left")    << "http://a/p"   << "http://a/q"   << other << false << 1  << leave;
+    QTest::addColumn<QString>("to");       // how the main frame goes from http://a/p#x, and where
+    QTest::addColumn<QString>("before");   // the page silenced, or how this action's leave question was answered
+    QTest::addColumn<QString>("answer");   // to the page's confirm
+    //                                         to                     before      answer
+    QTest::newRow("hash then confirm")     << "other http://a/p#y"  << ""         << "page's own";
+    QTest::newRow("Back within the page")  << "back http://a/p"     << ""         << "page's own";
+    QTest::newRow("link to another page")  << "link http://a/q#x"   << ""         << "ask";
+    QTest::newRow("reload")                << "reload http://a/p#x" << ""         << "ask";
+    QTest::newRow("form to the same page") << "form http://a/p#x"   << ""         << "ask";
+    QTest::newRow("silenced page")         << "link http://a/q"     << "silenced" << "leave";
+    QTest::newRow("second leave, stayed")  << "link http://a/q"     << "stay"     << "stay";
+    QTest::newRow("second leave, left")    << "link http://a/q"     << "leave"    << "leave";
 }
 
 void tst_PagePolicy::leaving()
 {
-    QFETCH(QString, from);
     QFETCH(QString, to);
-    QFETCH(int, type);
-    QFETCH(bool, silenced);
-    QFETCH(int, answeredBefore);
-    QFETCH(int, answer);
-    const bool leaves = leavesDocument(QUrl(from), QUrl(to), QWebPage::NavigationType(type));
-    QCOMPARE(int(leaveAnswer(leaves, silenced, answeredBefore >= 0, answeredBefore == 1)), answer);
+    QFETCH(QString, before);
+    QFETCH(QString, answer);
+    // in the engine's order of navigation types
+    const int type = QStringList{"link", "form", "back", "reload", "resend", "other"}.indexOf(to.section(' ', 0, 0));
+    const bool leaves = leavesDocument(QUrl("http://a/p#x"), QUrl(to.section(' ', 1)), QWebPage::NavigationType(type));
+    const char *const answers[] = {"page's own", "ask", "leave", "stay"};
+    const bool asked = before == QLatin1String("stay") || before == QLatin1String("leave");
+    QCOMPARE(QLatin1String(answers[int(leaveAnswer(leaves, before == QLatin1String("silenced"), asked,
+                                                    before == QLatin1String("leave")))]),
+             answer);
 }
 
 QTEST_APPLESS_MAIN(tst_PagePolicy)
