@@ -4,7 +4,6 @@
 
 #include "confinement.h"
 #include "directorylisting.h"
-#include "localaccess.h"
 #include "logindialog.h"
 #include "pagetext.h"
 #include "pagepolicy.h"

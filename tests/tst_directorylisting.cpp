@@ -2,7 +2,7 @@
 // early; which local files a page may load.
 #include "pagenetworkaccess.h"
 #include "directorylisting.h"
-#include "localaccess.h"
+#include "pagepolicy.h"
 
 #include <QLocalServer>
 #include <QRegularExpression>

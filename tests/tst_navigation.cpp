@@ -1,9 +1,11 @@
 // Loading pages: the status label, title and address follow-up, back and forward.
 #include "mainwindow.h"
+#include "pagepolicy.h"
 #include "testsupport.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWebElement>
 #include <QWebFrame>
@@ -25,6 +27,8 @@ private slots:
     void backAndForward();
     void failedLoadEndsDone();
     void pageChangesLater();
+    void formSentAgain_data();
+    void formSentAgain();
     void findInPage();
 
 private:
@@ -223,6 +227,67 @@ void tst_Navigation::pageChangesLater()
     enter(server.url("/untitled").toString());
     QTRY_COMPARE(address()->text(), server.url("/untitled").toString());
     QTRY_COMPARE(window->windowTitle(), QString());
+}
+
+void tst_Navigation::formSentAgain_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("sendsForm");   // the request carries the form's body
+    QTest::addColumn<int>("acting");
+    QTest::addColumn<bool>("asked");       // this action asked already
+    QTest::addColumn<int>("verdict");
+    const int resubmit = QWebPage::NavigationTypeFormResubmitted, backForward = QWebPage::NavigationTypeBackOrForward;
+    const int window = Actor::Window, load = int(NavigationVerdict::Load), ask = int(NavigationVerdict::Ask), drop = int(NavigationVerdict::Drop);
+    //                                                type         form     acting           asked    verdict
+    QTest::newRow("F5 on a form's page")           << resubmit    << true  << window          << false << ask;
+    QTest::newRow("Forward onto a form's page")    << backForward << true  << window          << false << ask;
+    QTest::newRow("page's history.back() in a click") << backForward << true << int(Actor::User) << false << ask;
+    QTest::newRow("page's own history.forward()")  << backForward << true  << int(Actor::Page) << false << drop;
+    QTest::newRow("asked once in this action")     << resubmit    << true  << window          << true  << drop;
+    QTest::newRow("Back onto a plain page")        << backForward << false << window          << false << load;
+    QTest::newRow("the GET/POST form's POST")      << int(QWebPage::NavigationTypeOther) << true << window << false << load;
+}
+
+// a page a form made: Reload asks first; Cancel sends nothing and keeps the page, Send Again sends once more
+void tst_Navigation::formSentAgain()
+{
+    QFETCH(int, type);
+    QFETCH(bool, sendsForm);
+    QFETCH(int, acting);
+    QFETCH(bool, asked);
+    QFETCH(int, verdict);
+    QCOMPARE(int(resendVerdict(QWebPage::NavigationType(type), sendsForm, Actor::Kind(acting), asked)), verdict);
+    if (type != QWebPage::NavigationTypeFormResubmitted || asked)
+        return;
+    const auto posts = [this] { return std::count_if(server.requests.cbegin(), server.requests.cend(), [](const SeenRequest &r) { return r.method == "POST"; }); };
+    QString title, preset;
+    bool sendAgain = false;
+    DialogAnswerer answerer([&](QDialog *dialog) {
+        title = dialog->windowTitle();
+        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            preset += button->isDefault() ? button->text() : QString();
+            if (button->text() == (sendAgain ? "Send Again" : "Cancel"))
+                button->click();
+        }
+    });
+    address()->setText(server.url("/order").toString());
+    window->findChild<QPlainTextEdit *>("plainTextEdit")->setPlainText("item=1");
+    window->findChild<QPushButton *>("pushButtonPost")->click();
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Page order"));
+    QTest::keyClick(view(), Qt::Key_F5);
+    QCOMPARE(title, QStringLiteral("Send the form again?"));
+    QCOMPARE(preset, QStringLiteral("Cancel"));
+    QTest::qWait(300);
+    QCOMPARE(posts(), 1);
+    QCOMPARE(address()->text(), server.url("/order").toString());
+    sendAgain = true;
+    window->activateWindow();   // the question took the window's place
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(view(), Qt::Key_F5);
+    QTRY_COMPARE(posts(), 2);
+    QTest::qWait(300);
+    QCOMPARE(posts(), 2);
+    QCOMPARE(server.requests.last().body, QByteArray("item=1"));
 }
 
 // Ctrl+F finds as one types, from the top of what is shown; Enter and Shift+Enter go round; Escape ends it
