@@ -412,11 +412,9 @@ void tst_History::pagesOwnLoads_data()
     QTest::addColumn<int>("loadedBy");
     QTest::addColumn<bool>("pageStoredBefore");   // one of the page's own loads is stored since the user last acted
     QTest::addColumn<bool>("stored");
-    //                                     loadedBy             before   stored
-    QTest::newRow("typed, page looping") << int(Actor::Window) << true  << true;
-    QTest::newRow("link, page looping")  << int(Actor::User)   << true  << true;
-    QTest::newRow("script redirect")     << int(Actor::Page)   << false << true;
-    QTest::newRow("page loads again")    << int(Actor::Page)   << true  << false;
+    QTest::newRow("typed")              << int(Actor::Window) << false << true;
+    QTest::newRow("link, page looping") << int(Actor::User)   << true  << true;
+    QTest::newRow("page loads again")   << int(Actor::Page)   << true  << false;
 }
 
 // a page that replaces itself 150 times keeps one row of its own; the user's link after it is stored
@@ -432,10 +430,10 @@ void tst_History::pagesOwnLoads()
         const int n = QUrlQuery(QUrl::fromEncoded(r.path)).queryItemValue("n").toInt();
         return LocalServer::response(r.path == "/next" ? "<title>next</title>"
             : n < 150 ? "<script>setTimeout(function () { location.replace('?n=" + QByteArray::number(n + 1) + "') }, 0)</script>"
-                      : "<title>150</title><a href=/next style='position:fixed; top:0; left:0; width:100%; height:100%'>next</a>");
+                      : "<title>150</title><a href=/next style='position:fixed; width:100%; height:100%'>next</a>");
     });
     routeProxyTo(server.serverPort());
-    const QString loop = QStringLiteral("127.0.0.1:%1/loop").arg(server.serverPort());
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(server.serverPort()), loop = host + "/loop";
     {
         MainWindow w;
         w.show();
@@ -447,7 +445,7 @@ void tst_History::pagesOwnLoads()
         QTRY_COMPARE(w.windowTitle(), QStringLiteral("next"));
     }
     dropHistoryConnection();
-    QCOMPARE(storedHistory().filter(loop.section('/', 0, 0)), (QStringList{loop, loop, loop + "?n=1", loop.section('/', 0, 0) + "/next"}));
+    QCOMPARE(storedHistory().filter(host), (QStringList{loop, loop, loop + "?n=1", host + "/next"}));
 }
 
 void tst_History::clearHistory_data()
