@@ -1,5 +1,6 @@
 // The page's own dialogs: alert, confirm and prompt, bounded, and silenced when the user asks;
-// the browser's own questions before leaving a page and before another program starts.
+// the browser's own questions before leaving a page, before another program starts and before
+// a form is sent again.
 #include "pagedialogs.h"
 
 #include "identity.h"
@@ -116,6 +117,14 @@ bool askQuestion(QWidget *parent, const QString &title, const QString &text, con
 bool askOtherProgram(QWidget *parent, const QUrl &url)
 {
     return askQuestion(parent, APP_ID, otherProgramQuestion(url), QStringLiteral("Open"), QStringLiteral("Cancel"));
+}
+
+bool askSendFormAgain(QWidget *parent)
+{
+    return askQuestion(parent, QStringLiteral("Send the form again?"),
+                       QStringLiteral("The page was made from a form you sent. Loading it again sends the form again, "
+                                      "which may repeat what it did, such as an order or a payment."),
+                       QStringLiteral("Send Again"), QStringLiteral("Cancel"));
 }
 
 PageDialogs::PageDialogs()

@@ -1,6 +1,6 @@
 // The page's own dialogs: alert, confirm and prompt, their texts bounded, the silence a page
 // that shows one after another can be given, and the browser's own questions, all asked alike:
-// about leaving the page and about another program.
+// about leaving the page, about another program and about sending a form again.
 #pragma once
 
 #include <QElapsedTimer>
@@ -32,6 +32,9 @@ bool askQuestion(QWidget *parent, const QString &title, const QString &text, con
 
 // Asks the question over `parent`; true once the user chose to open the link.
 bool askOtherProgram(QWidget *parent, const QUrl &url);
+
+// Asks before a form is sent again, as Reload, Back or Forward would; true once the user chose to.
+bool askSendFormAgain(QWidget *parent);
 
 class PageDialogs
 {

@@ -5,7 +5,6 @@
 #include "confinement.h"
 #include "directorylisting.h"
 #include "directorylistingreply.h"
-#include "localaccess.h"
 #include "logindialog.h"
 #include "pagetext.h"
 #include "pagepolicy.h"

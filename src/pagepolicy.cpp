@@ -1,7 +1,9 @@
 // What a page may do: the rules, each a decision on the facts it is given.
 #include "pagepolicy.h"
 
+#include <QDir>
 #include <QStringList>
+#include <algorithm>
 
 Actor::Kind actingNow(const Actor &actor, int loopLevelNow)
 {
@@ -58,11 +60,25 @@ bool mayWriteClipboard(Actor::Kind acting, bool fromActedFrame, bool onlyPagesSi
 }
 
 bool mayStoreAddress(bool newDocument, Actor::Kind movedBy, Actor::Kind acting, bool onlyPagesSite,
-                     bool movedThisAction)
+                     bool movedThisAction, bool pageLoadStoredThisAction)
 {
-    // a timer's moves within the page would flood the history, one click's loop of them too
+    // a page that replaces itself on a timer would flood the history, one click's loop of it too
+    if (newDocument)
+        return movedBy != Actor::Page || !pageLoadStoredThisAction;
+    // a timer's moves within the page likewise
     const bool own = movedBy != Actor::Page || (acting == Actor::User && onlyPagesSite);
-    return newDocument || (own && !movedThisAction);
+    return own && !movedThisAction;
+}
+
+NavigationVerdict resendVerdict(QWebPage::NavigationType type, bool sendsForm, Actor::Kind acting,
+                                bool askedThisAction)
+{
+    const bool resends = type == QWebPage::NavigationTypeFormResubmitted
+        || (type == QWebPage::NavigationTypeBackOrForward && sendsForm);
+    if (!resends)
+        return NavigationVerdict::Load;
+    // an order or a payment goes again only on the user's yes, and a page cannot ask in a loop
+    return acting != Actor::Page && !askedThisAction ? NavigationVerdict::Ask : NavigationVerdict::Drop;
 }
 
 bool mayAskForLogin(const QUrl &url, const QUrl &pageUrl, bool ownNavigation, bool cancelled)
@@ -96,4 +112,51 @@ LeaveAnswer leaveAnswer(bool leaving, bool silenced, bool askedThisAction, bool 
     if (askedThisAction)
         return answeredLeave ? LeaveAnswer::Leave : LeaveAnswer::Stay;
     return LeaveAnswer::Ask;
+}
+
+// a name that starts with ".", as ".ssh" or ".bashrc"; "." and ".." only step through the path
+static bool hasHiddenPart(const QString &path)
+{
+    const QStringList parts = QDir::fromNativeSeparators(path).split(QLatin1Char('/'));
+    return std::any_of(parts.cbegin(), parts.cend(), [](const QString &part) {
+        return part.startsWith(QLatin1Char('.')) && part != QLatin1String(".") && part != QLatin1String("..");
+    });
+}
+
+static bool isInside(const QString &path, const QString &folder)
+{
+#ifdef Q_OS_WIN
+    const Qt::CaseSensitivity sensitivity = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity sensitivity = Qt::CaseSensitive;
+#endif
+    if (folder.isEmpty() || path.isEmpty())
+        return false;
+    const QString inner = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return path.compare(folder, sensitivity) == 0 || path.startsWith(inner, sensitivity);
+}
+
+static bool isSystemMade(const QString &path)
+{
+    return isInside(path, QStringLiteral("/proc")) || isInside(path, QStringLiteral("/sys"))
+        || isInside(path, QStringLiteral("/dev"));
+}
+
+bool pageMayLoadLocalFile(const QString &path, const QString &realPath, const QString &browserFolder,
+                          bool usersOwn)
+{
+    if (usersOwn)
+        return true;
+    // both where the page points and where the links lead: a link to ".ssh" is as hidden
+    const QString asked = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    for (const QString &place : {asked, QDir::fromNativeSeparators(realPath)}) {
+        if (hasHiddenPart(place) || isInside(place, QDir::cleanPath(browserFolder)) || isSystemMade(place))
+            return false;
+    }
+    return true;
+}
+
+bool isLiveFile(const QString &realPath, qint64 size)
+{
+    return size == 0 || isSystemMade(QDir::fromNativeSeparators(realPath));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <QUrl>
 #include <QWebPage>
 
@@ -53,10 +54,21 @@ bool mayOpenWindow(Actor::Kind acting, bool pressedLink, bool onlyPagesSite);
 // No script ever reads the clipboard: only the user's own paste does.
 bool mayWriteClipboard(Actor::Kind acting, bool fromActedFrame, bool onlyPagesSite);
 
-// Whether the main frame's new address goes into the history: a new document does; a move within
-// the page only as the first of the user's click or key press, or of the window's load.
+// Whether the main frame's new address goes into the history. A move within the page only as the
+// first of the user's click or key press, or of the window's load. A new document that the user or
+// the window loads always, with the redirects its server sends (`movedBy`: who started that load);
+// one the page loads by itself (a script's location, a refresh) only as the first since the user
+// or the window last acted (`pageLoadStoredThisAction`: one is stored already), so that a page
+// that replaces itself in a loop adds one row, and a page's one redirect by script is still kept.
 bool mayStoreAddress(bool newDocument, Actor::Kind movedBy, Actor::Kind acting, bool onlyPagesSite,
-                     bool movedThisAction);
+                     bool movedThisAction, bool pageLoadStoredThisAction = false);
+
+// What becomes of a navigation that sends a form again: Reload of a page a form made (the engine's
+// FormResubmitted) or Back or Forward onto one (`sendsForm`: the request carries the form again).
+// Only the user or the window is asked, once per action; the page's own history.back() sends
+// nothing. Any other navigation loads.
+NavigationVerdict resendVerdict(QWebPage::NavigationType type, bool sendsForm, Actor::Kind acting,
+                                bool askedThisAction);
 
 // A login for `url`: for the user's or the window's own load of the page and the redirects it
 // follows (`ownNavigation`), or for the page's own host, unless the user cancelled it.
@@ -73,3 +85,17 @@ bool leavesDocument(const QUrl &current, const QUrl &target, QWebPage::Navigatio
 // our leave question, asked once per action; a page silenced for dialogs lets the user go.
 enum class LeaveAnswer { PagesConfirm, Ask, Leave, Stay };
 LeaveAnswer leaveAnswer(bool leaving, bool silenced, bool askedThisAction, bool answeredLeave);
+
+// Whether a load of the local file at `path` (as asked for; `realPath`: where its links lead,
+// empty when it does not exist) may read it. A page, whatever asks (a picture, a style sheet, a
+// script, a frame), gets nothing whose path has a hidden part, nothing from `browserFolder`
+// (where the history and the settings live) and nothing the system makes up under /proc, /sys and
+// /dev. `usersOwn`: the main frame's own load that the user or the window started, which may
+// open any of these, as the user may in any other program.
+bool pageMayLoadLocalFile(const QString &path, const QString &realPath, const QString &browserFolder,
+                          bool usersOwn);
+
+// A file the system makes up as it is read, which may keep a reader waiting: anything under
+// /proc, /sys or /dev, and any file whose size the system gives as 0. It is read at once as far
+// as it goes, so that no local file a page points to can hold the window.
+bool isLiveFile(const QString &realPath, qint64 size);

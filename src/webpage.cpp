@@ -274,6 +274,19 @@ bool WebPage::acceptNavigationRequest(QWebFrame *frame, const QNetworkRequest &r
     case NavigationVerdict::Load:
         break;
     }
+    // the engine gives a navigation that sends a body, a form's, an Origin header, and no other one
+    switch (resendVerdict(type, request.hasRawHeader("Origin"), actingNow(), thisAction.asked)) {
+    case NavigationVerdict::Drop:
+        return false;
+    case NavigationVerdict::Ask:
+        thisAction.asked = true;
+        // Cancel keeps the page as it is: the engine puts Back and Forward back where they were
+        if (!askSendFormAgain(view()))
+            return false;
+        break;
+    case NavigationVerdict::Load:
+        break;
+    }
     if (intoMainFrame) {
         // the engine asks the page whether it may be left right after this, before its load
         // starts; should neither come, the next event is past it
@@ -289,7 +302,8 @@ void WebPage::mainFrameLoads()
 {
     newDocument = true;
     leaving = false;
-    if (liftsSilence(navigating(actor, loopLevel(), mainFrame()->requestedUrl()))) {
+    documentBy = navigating(actor, loopLevel(), mainFrame()->requestedUrl());
+    if (liftsSilence(documentBy)) {
         dialogs.reset();
         access->userNavigates();
     }
@@ -298,8 +312,12 @@ void WebPage::mainFrameLoads()
 void WebPage::mainFrameMoved(const QUrl &url)
 {
     const int level = loopLevel();
-    addressVisit = mayStoreAddress(newDocument, navigating(actor, level, url), ::actingNow(actor, level),
-                                   onlyPagesSite(), thisAction.moved);
+    // a new document was started before it came, a move within the page comes as it is made
+    const Actor::Kind by = newDocument ? documentBy : navigating(actor, level, url);
+    addressVisit = mayStoreAddress(newDocument, by, ::actingNow(actor, level), onlyPagesSite(), thisAction.moved,
+                                   thisAction.pageLoadStored);
+    if (newDocument && by == Actor::Page)
+        thisAction.pageLoadStored = true;
     if (!newDocument)
         thisAction.moved = true;
     newDocument = false;

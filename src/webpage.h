@@ -1,5 +1,6 @@
 // The window's web page: it keeps who acts now, asks the page's rules (pagepolicy.h) about new
-// windows, other programs, data: pages, the clipboard, dialogs and the history, and acts on them.
+// windows, other programs, data: pages, the clipboard, dialogs, the history and forms sent again,
+// and acts on them.
 #pragma once
 
 #include <QNetworkAccessManager>
@@ -62,11 +63,13 @@ private:
         Actor before;
     };
 
-    // What this action has done already: one question, one stored move, one leave question.
+    // What this action has done already: one question, one stored move, one stored page of the
+    // page's own loading, one leave question.
     struct ThisAction
     {
         bool asked = false;
         bool moved = false;
+        bool pageLoadStored = false;
         bool leaveAsked = false;
         bool leaveAnswer = false;
     };
@@ -82,6 +85,8 @@ private:
     Actor actor;
     ThisAction thisAction;
     bool newDocument = false;
+    // who started the main frame's latest load; the redirects its server sends belong to it
+    Actor::Kind documentBy = Actor::Page;
     bool addressVisit = true;
     // the main frame is leaving its document: the engine's next confirm is its leave question
     bool leaving = false;

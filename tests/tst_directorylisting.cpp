@@ -3,7 +3,7 @@
 #include "pagenetworkaccess.h"
 #include "directorylisting.h"
 #include "directorylistingreply.h"
-#include "localaccess.h"
+#include "pagepolicy.h"
 
 #include <QLocalServer>
 #include <QRegularExpression>

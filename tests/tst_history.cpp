@@ -2,6 +2,7 @@
 #include "history.h"
 #include "historythread.h"
 #include "mainwindow.h"
+#include "pagepolicy.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QUrlQuery>
+#include <QWebView>
 #include <QtTest>
 #include <ctime>
 
@@ -46,6 +49,8 @@ private slots:
     void completion();
     void keptSafe_data();
     void keptSafe();
+    void pagesOwnLoads_data();
+    void pagesOwnLoads();
     void clearHistory_data();
     void clearHistory();
 
@@ -400,6 +405,47 @@ void tst_History::keptSafe()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(!file.readAll().contains("S3cretPw"));
     QCOMPARE(storedHistory().filter(stored).size(), kept ? 2 : 0);   // as typed and as reached
+}
+
+void tst_History::pagesOwnLoads_data()
+{
+    QTest::addColumn<int>("loadedBy");
+    QTest::addColumn<bool>("pageStoredBefore");   // one of the page's own loads is stored since the user last acted
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("typed")              << int(Actor::Window) << false << true;
+    QTest::newRow("link, page looping") << int(Actor::User)   << true  << true;
+    QTest::newRow("page loads again")   << int(Actor::Page)   << true  << false;
+}
+
+// a page that replaces itself 150 times keeps one row of its own; the user's link after it is stored
+void tst_History::pagesOwnLoads()
+{
+    QFETCH(int, loadedBy);
+    QFETCH(bool, pageStoredBefore);
+    QFETCH(bool, stored);
+    QCOMPARE(mayStoreAddress(true, Actor::Kind(loadedBy), Actor::User, true, false, pageStoredBefore), stored);
+    if (loadedBy != Actor::Window)
+        return;
+    LocalServer server([](const SeenRequest &r) {
+        const int n = QUrlQuery(QUrl::fromEncoded(r.path)).queryItemValue("n").toInt();
+        return LocalServer::response(r.path == "/next" ? "<title>next</title>"
+            : n < 150 ? "<script>setTimeout(function () { location.replace('?n=" + QByteArray::number(n + 1) + "') }, 0)</script>"
+                      : "<title>150</title><a href=/next style='position:fixed; width:100%; height:100%'>next</a>");
+    });
+    routeProxyTo(server.serverPort());
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(server.serverPort()), loop = host + "/loop";
+    {
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.findChild<QLineEdit *>("addressBar")->setText(loop);
+        QTest::keyClick(w.findChild<QLineEdit *>("addressBar"), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(w.windowTitle(), QStringLiteral("150"), 30000);
+        QTest::mouseClick(w.findChild<QWebView *>("webView"), Qt::LeftButton, {}, QPoint(20, 20));
+        QTRY_COMPARE(w.windowTitle(), QStringLiteral("next"));
+    }
+    dropHistoryConnection();
+    QCOMPARE(storedHistory().filter(host), (QStringList{loop, loop, loop + "?n=1", host + "/next"}));
 }
 
 void tst_History::clearHistory_data()
