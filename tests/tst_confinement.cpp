@@ -95,6 +95,9 @@ void tst_Confinement::handedOn_data()
     QTest::newRow("an option")    << QByteArray("--help")                           << false;
     QTest::newRow("two lines")    << QByteArray("mailto:a\nfile:///x")              << false;
     QTest::newRow("a blank")      << QByteArray("mailto:a b")                       << false;
+    QTest::newRow("scheme signs") << QByteArray("svn+ssh://host/repo")              << true;
+    QTest::newRow("path as scheme") << QByteArray("/tmp/x:y")                       << false;
+    QTest::newRow("odd scheme")   << QByteArray("a_b:x")                            << false;
     QTest::newRow("no scheme")    << QByteArray("/usr/bin/xterm")                   << false;
 }
 
