@@ -190,31 +190,29 @@ void tst_DirectoryListing::abortedReply()
 
 void tst_DirectoryListing::localAccess_data()
 {
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("realPath");   // where its links lead
+    QTest::addColumn<QString>("path");      // as asked for, and where its links lead when elsewhere
     QTest::addColumn<qint64>("size");
     QTest::addColumn<bool>("usersOwn");
-    QTest::addColumn<bool>("mayLoad");
-    QTest::addColumn<bool>("live");          // read at once, never waited on
-    //                                path                     real path               size usersOwn mayLoad live
-    QTest::newRow("picture")       << "/home/u/p/a.png"       << "/home/u/p/a.png"       << 9LL << false << true  << false;
-    QTest::newRow("empty script")  << "/home/u/p/a.js"        << "/home/u/p/a.js"        << 0LL << false << true  << true;
-    QTest::newRow("dot segments")  << "/home/u/./p/../a.png"  << "/home/u/a.png"         << 9LL << false << true  << false;
-    QTest::newRow("hidden file")   << "/home/u/.secret.js"    << "/home/u/.secret.js"    << 9LL << false << false << false;
-    QTest::newRow("hidden folder") << "/home/u/.ssh/id_rsa"   << "/home/u/.ssh/id_rsa"   << 9LL << false << false << false;
-    QTest::newRow("link to hidden") << "/home/u/notes"        << "/home/u/.ssh/id_rsa"   << 9LL << false << false << false;
-    QTest::newRow("hidden link")   << "/home/u/.notes"        << "/home/u/notes"         << 9LL << false << false << false;
-    QTest::newRow("our history")   << "/opt/tesk/urls.db3"    << "/opt/tesk/urls.db3"    << 9LL << false << false << false;
-    QTest::newRow("our folder")    << "/opt/tesk"             << "/opt/tesk"             << 9LL << false << false << false;
-    QTest::newRow("link to ours")  << "/tmp/db"               << "/opt/tesk/tesk.ini"    << 9LL << false << false << false;
-    QTest::newRow("next to ours")  << "/opt/tesk2/a.png"      << "/opt/tesk2/a.png"      << 9LL << false << true  << false;
-    QTest::newRow("kernel log")    << "/tmp/kmsg.txt"         << "/proc/kmsg"            << 0LL << false << false << true;
-    QTest::newRow("system's")      << "/sys/power/state"      << "/sys/power/state"      << 4096LL << false << false << true;
-    QTest::newRow("device")        << "/dev/zero"             << "/dev/zero"             << 0LL << false << false << true;
-    QTest::newRow("like /proc")    << "/process/a.png"        << "/process/a.png"        << 9LL << false << true  << false;
-    QTest::newRow("typed, hidden") << "/home/u/.bashrc"       << "/home/u/.bashrc"       << 9LL << true  << true  << false;
-    QTest::newRow("typed, ours")   << "/opt/tesk/tesk.ini"    << "/opt/tesk/tesk.ini"    << 9LL << true  << true  << false;
-    QTest::newRow("typed, system's") << "/proc/cpuinfo"       << "/proc/cpuinfo"         << 0LL << true  << true  << true;
+    QTest::addColumn<QString>("verdict");   // whether it loads; "live": read at once, never waited on
+    //                                  path -> real path                          size      own      verdict
+    QTest::newRow("picture")         << "/home/u/p/a.png"                       << 9LL    << false << "load";
+    QTest::newRow("empty script")    << "/home/u/p/a.js"                        << 0LL    << false << "load live";
+    QTest::newRow("dot segments")    << "/home/u/./p/../a.png -> /home/u/a.png" << 9LL    << false << "load";
+    QTest::newRow("hidden file")     << "/home/u/.secret.js"                    << 9LL    << false << "refused";
+    QTest::newRow("hidden folder")   << "/home/u/.ssh/id_rsa"                   << 9LL    << false << "refused";
+    QTest::newRow("link to hidden")  << "/home/u/notes -> /home/u/.ssh/id_rsa"  << 9LL    << false << "refused";
+    QTest::newRow("hidden link")     << "/home/u/.notes -> /home/u/notes"       << 9LL    << false << "refused";
+    QTest::newRow("our history")     << "/opt/tesk/urls.db3"                    << 9LL    << false << "refused";
+    QTest::newRow("our folder")      << "/opt/tesk"                             << 9LL    << false << "refused";
+    QTest::newRow("link to ours")    << "/tmp/db -> /opt/tesk/tesk.ini"         << 9LL    << false << "refused";
+    QTest::newRow("next to ours")    << "/opt/tesk2/a.png"                      << 9LL    << false << "load";
+    QTest::newRow("kernel log")      << "/tmp/kmsg.txt -> /proc/kmsg"           << 0LL    << false << "refused live";
+    QTest::newRow("system's")        << "/sys/power/state"                      << 4096LL << false << "refused live";
+    QTest::newRow("device")          << "/dev/zero"                             << 0LL    << false << "refused live";
+    QTest::newRow("like /proc")      << "/process/a.png"                        << 9LL    << false << "load";
+    QTest::newRow("typed, hidden")   << "/home/u/.bashrc"                       << 9LL    << true  << "load";
+    QTest::newRow("typed, ours")     << "/opt/tesk/tesk.ini"                    << 9LL    << true  << "load";
+    QTest::newRow("typed, system's") << "/proc/cpuinfo"                         << 0LL    << true  << "load live";
 }
 
 // a page loads nothing hidden, nothing of the browser's own and nothing the system makes up;
@@ -222,13 +220,12 @@ void tst_DirectoryListing::localAccess_data()
 void tst_DirectoryListing::localAccess()
 {
     QFETCH(QString, path);
-    QFETCH(QString, realPath);
     QFETCH(qint64, size);
     QFETCH(bool, usersOwn);
-    QFETCH(bool, mayLoad);
-    QFETCH(bool, live);
-    QCOMPARE(pageMayLoadLocalFile(path, realPath, QStringLiteral("/opt/tesk"), usersOwn), mayLoad);
-    QCOMPARE(isLiveFile(realPath, size), live);
+    QFETCH(QString, verdict);
+    const QString realPath = path.section(QStringLiteral(" -> "), -1);
+    const bool loads = pageMayLoadLocalFile(path.section(QStringLiteral(" -> "), 0, 0), realPath, QStringLiteral("/opt/tesk"), usersOwn);
+    QCOMPARE(QLatin1String(loads ? "load" : "refused") + QLatin1String(isLiveFile(realPath, size) ? " live" : ""), verdict);
 }
 
 // a large folder is listed off the window's thread and comes in pieces: all of it, in order, once

@@ -2,7 +2,6 @@
 #include "history.h"
 #include "historythread.h"
 #include "mainwindow.h"
-#include "pagepolicy.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -20,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-#include <QUrlQuery>
 #include <QWebView>
 #include <QtTest>
 #include <ctime>
@@ -49,7 +47,6 @@ private slots:
     void completion();
     void keptSafe_data();
     void keptSafe();
-    void pagesOwnLoads_data();
     void pagesOwnLoads();
     void clearHistory_data();
     void clearHistory();
@@ -407,27 +404,11 @@ void tst_History::keptSafe()
     QCOMPARE(storedHistory().filter(stored).size(), kept ? 2 : 0);   // as typed and as reached
 }
 
-void tst_History::pagesOwnLoads_data()
-{
-    QTest::addColumn<int>("loadedBy");
-    QTest::addColumn<bool>("pageStoredBefore");   // one of the page's own loads is stored since the user last acted
-    QTest::addColumn<bool>("stored");
-    QTest::newRow("typed")              << int(Actor::Window) << false << true;
-    QTest::newRow("link, page looping") << int(Actor::User)   << true  << true;
-    QTest::newRow("page loads again")   << int(Actor::Page)   << true  << false;
-}
-
 // a page that replaces itself 150 times keeps one row of its own; the user's link after it is stored
 void tst_History::pagesOwnLoads()
 {
-    QFETCH(int, loadedBy);
-    QFETCH(bool, pageStoredBefore);
-    QFETCH(bool, stored);
-    QCOMPARE(mayStoreAddress(true, Actor::Kind(loadedBy), Actor::User, true, false, pageStoredBefore), stored);
-    if (loadedBy != Actor::Window)
-        return;
     LocalServer server([](const SeenRequest &r) {
-        const int n = QUrlQuery(QUrl::fromEncoded(r.path)).queryItemValue("n").toInt();
+        const int n = r.path.mid(r.path.indexOf('=') + 1).toInt();   // "/loop?n=12"
         return LocalServer::response(r.path == "/next" ? "<title>next</title>"
             : n < 150 ? "<script>setTimeout(function () { location.replace('?n=" + QByteArray::number(n + 1) + "') }, 0)</script>"
                       : "<title>150</title><a href=/next style='position:fixed; width:100%; height:100%'>next</a>");

@@ -1,7 +1,6 @@
 // Loading pages: the status label, title and address follow-up, back and forward.
 #include "findbar.h"
 #include "mainwindow.h"
-#include "pagepolicy.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -29,7 +28,6 @@ private slots:
     void failedLoadEndsDone();
     void pageChangesLater();
     void typingOverLoad();
-    void formSentAgain_data();
     void formSentAgain();
     void findInPage();
     void findRuledOut_data();
@@ -270,33 +268,9 @@ void tst_Navigation::typingOverLoad()
     QVERIFY(!window->isVisible());
 }
 
-void tst_Navigation::formSentAgain_data()
-{
-    QTest::addColumn<int>("type");
-    QTest::addColumn<bool>("sendsForm");   // the request carries the form's body
-    QTest::addColumn<int>("acting");
-    QTest::addColumn<bool>("asked");       // this action asked already
-    QTest::addColumn<int>("verdict");
-    const int backForward = QWebPage::NavigationTypeBackOrForward, window = Actor::Window;
-    const int load = int(NavigationVerdict::Load), ask = int(NavigationVerdict::Ask), drop = int(NavigationVerdict::Drop);
-    QTest::newRow("F5 on a form's page")       << int(QWebPage::NavigationTypeFormResubmitted) << true << window << false << ask;
-    QTest::newRow("Forward onto a form's page") << backForward << true  << window           << false << ask;
-    QTest::newRow("page's own history.back()") << backForward << true  << int(Actor::Page) << false << drop;
-    QTest::newRow("asked in this action")      << backForward << true  << window           << true  << drop;
-    QTest::newRow("Back onto a plain page")    << backForward << false << window           << false << load;
-}
-
 // a page a form made: Reload asks first; Cancel sends nothing and keeps the page, Send Again sends once more
 void tst_Navigation::formSentAgain()
 {
-    QFETCH(int, type);
-    QFETCH(bool, sendsForm);
-    QFETCH(int, acting);
-    QFETCH(bool, asked);
-    QFETCH(int, verdict);
-    QCOMPARE(int(resendVerdict(QWebPage::NavigationType(type), sendsForm, Actor::Kind(acting), asked)), verdict);
-    if (type != QWebPage::NavigationTypeFormResubmitted)
-        return;
     const auto posts = [this] { return std::count_if(server.requests.cbegin(), server.requests.cend(), [](const SeenRequest &r) { return r.method == "POST"; }); };
     QString shown, answer = QStringLiteral("Cancel");
     DialogAnswerer answerer([&](QDialog *dialog) {

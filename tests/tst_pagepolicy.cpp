@@ -20,9 +20,10 @@ void tst_PagePolicy::duringAnEvent_data()
     QTest::addColumn<QString>("url");       // where something goes, from a page on http://a/
     // n: a nested loop runs now; m: the user acted in the page's own frame; i: the whole window goes;
     // s: no frame of another site on the page; f: the script runs in the frame the user acted in;
-    // d: this action stored a move within the page already
+    // d: this action stored a move within the page already; p: and a new page the page loaded itself;
+    // r: the load sends a form again, the engine's Reload of a form's page unless b: Back or Forward onto it
     QTest::addColumn<QString>("facts");
-    QTest::addColumn<QString>("allowed");   // the navigation's verdict, then what else may be done
+    QTest::addColumn<QString>("allowed");   // the navigation's verdict, then what else may be done; "once": a new page is not stored
     //                                                  actor                 url             facts     allowed
     QTest::newRow("the user's own mail link")        << "user mailto:x@y"     << "mailto:x@y"   << "misf"  << "ask window copy history lifts login";
     QTest::newRow("magnet link, clicked")            << "user magnet:?x"      << "magnet:?x"    << "misf"  << "ask window copy history lifts login";
@@ -42,6 +43,12 @@ void tst_PagePolicy::duringAnEvent_data()
     QTest::newRow("typed data: address")             << "window data:,x"      << "data:,x"      << "misf"  << "load history lifts login";
     QTest::newRow("clicked data: link")              << "user data:,x"        << "data:,x"      << "misf"  << "drop window copy history lifts login";
     QTest::newRow("script to data: in a frame")      << "page"                << "data:,x"      << "msf"   << "load";
+    QTest::newRow("page replaces itself again")      << "page"                << "http://a/?n=2" << "misfp" << "load login once";
+    QTest::newRow("link after the page's loop")      << "user http://a/next"  << "http://a/next" << "misfp" << "load window copy history lifts login";
+    QTest::newRow("F5 on a form's page")             << "window http://a/"    << "http://a/"    << "misfr" << "load history lifts login resend:ask";
+    QTest::newRow("Forward onto a form's page")      << "window http://a/"    << "http://a/"    << "misfbr" << "load history lifts login resend:ask";
+    QTest::newRow("page's own history.back()")       << "page"                << "http://a/"    << "misfbr" << "load login resend:drop";
+    QTest::newRow("Back onto a plain page")          << "window http://a/"    << "http://a/"    << "misfb" << "load history lifts login";
 }
 
 void tst_PagePolicy::duringAnEvent()
@@ -57,16 +64,21 @@ void tst_PagePolicy::duringAnEvent()
     const Actor::Kind by = navigating(began, loop, QUrl(url)), acting = actingNow(began, loop);
     const bool fromMain = facts.contains('m'), intoMain = facts.contains('i'), site = facts.contains('s');
     const char *const verdicts[] = {"load", "ask", "drop"};
+    const auto type = facts.contains('b') ? QWebPage::NavigationTypeBackOrForward
+                                          : facts.contains('r') ? QWebPage::NavigationTypeFormResubmitted : QWebPage::NavigationTypeOther;
+    const NavigationVerdict resend = resendVerdict(type, facts.contains('r'), acting, false);
     const QStringList got{verdicts[int(navigationVerdict(QUrl(url), by, fromMain, intoMain, false))],
                           mayOpenWindow(acting, !began.address.isEmpty(), site) ? "window" : "",
                           mayWriteClipboard(acting, facts.contains('f'), site) ? "copy" : "",
                           mayStoreAddress(false, by, acting, site, facts.contains('d')) ? "history" : "",
                           liftsSilence(by) ? "lifts" : "",
-                          mayAskForLogin(QUrl(url), QUrl("http://a/"), by != Actor::Page, false) ? "login" : ""};
+                          mayAskForLogin(QUrl(url), QUrl("http://a/"), by != Actor::Page, false) ? "login" : "",
+                          mayStoreAddress(true, by, Actor::Page, false, true, facts.contains('p')) ? "" : "once",
+                          resend == NavigationVerdict::Load ? "" : QStringLiteral("resend:") + verdicts[int(resend)]};
     QCOMPARE(got.join(' ').simplified(), allowed);
-    // a second link in one action asks nothing, a new page is always stored, a cancelled login never asks
+    // a second link or form in one action asks nothing, a cancelled login never asks
     QVERIFY(navigationVerdict(QUrl(url), by, fromMain, intoMain, true) != NavigationVerdict::Ask);
-    QVERIFY(mayStoreAddress(true, by, Actor::Page, false, true));
+    QVERIFY(resendVerdict(type, facts.contains('r'), acting, true) != NavigationVerdict::Ask);
     QVERIFY(!mayAskForLogin(QUrl(url), QUrl("http://a/"), true, true));
 }
 
