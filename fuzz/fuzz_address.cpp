@@ -30,9 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
 
-    // a typed text never reaches another scheme unless it names http(s) itself
-    const bool namesWebScheme = typed.contains(QLatin1String("http://")) || typed.contains(QLatin1String("https://"));
-    if (!namesWebScheme) {
+    // a typed text reaches no other scheme than http(s) unless it names it itself, in any letter case
+    const QString lower = typed.toLower();
+    const bool namesScheme = lower.contains(QLatin1String("http://")) || lower.contains(QLatin1String("https://"))
+        || lower.contains(QLatin1String("ftp://")) || lower.contains(QLatin1String("file:"));
+    if (!namesScheme) {
         const QString scheme = url.scheme();
         check(scheme == QLatin1String("http") || scheme == QLatin1String("https"),
               "a text naming no web scheme becomes an http(s) address");
