@@ -121,10 +121,8 @@ void tst_EndToEnd::session()
 
     // a home of its own, with a key in it, and a folder in /tmp to start in
     QTemporaryDir home, work;
-    QVERIFY(QDir(home.path()).mkpath(QStringLiteral(".ssh")));
     QFile key(home.filePath(QStringLiteral(".ssh/id_test")));
-    QVERIFY(key.open(QIODevice::WriteOnly) && key.write("key") == 3);
-    key.close();
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral(".ssh")) && key.open(QIODevice::WriteOnly) && key.write("key") == 3 && key.flush());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
     for (const char *name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
@@ -258,12 +256,12 @@ void tst_EndToEnd::session()
 
     // nothing written in the home folder but by the handler and in the browser's cache, and
     // nothing where it started, though the engine and the sound server tried
+    const auto all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QVERIFY(QDir(work.path()).isEmpty(all));
     QStringList written;
-    for (const QString &folder : {home.path(), work.path()})
-        for (QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                             QDirIterator::Subdirectories); it.hasNext();)
-            if (const QString path = it.next(); !path.startsWith(home.filePath(QStringLiteral(".cache"))))
-                written << path;
+    for (QDirIterator it(home.path(), all, QDirIterator::Subdirectories); it.hasNext();)
+        if (const QString path = it.next(); !path.startsWith(home.filePath(QStringLiteral(".cache"))))
+            written << path;
     written.sort();
     QCOMPARE(written, (QStringList{home.filePath(QStringLiteral(".ssh")), key.fileName(), handed}));
 }

@@ -34,16 +34,14 @@ static void captureLog(QtMsgType type, const QMessageLogContext &context, const 
 // An HTTPS server on 127.0.0.1 with a self-signed certificate, answering as LocalServer does.
 struct TlsServer : LocalServer
 {
-    using LocalServer::LocalServer;
     int connections = 0;
     void incomingConnection(qintptr descriptor) override
     {
         ++connections;
         auto *socket = new QSslSocket(this);
         socket->setSocketDescriptor(descriptor);
-        const QString pem = QFINDTESTDATA("certificates.pem");
-        socket->setLocalCertificate(QSslCertificate::fromPath(pem).value(0));
-        socket->setPrivateKey(pem, QSsl::Ec);
+        socket->setLocalCertificate(QFINDTESTDATA("certificates.pem"));   // the first in the file
+        socket->setPrivateKey(QFINDTESTDATA("certificates.pem"), QSsl::Ec);
         socket->startServerEncryption();
         addPendingConnection(socket);
     }
@@ -278,34 +276,29 @@ void tst_Fetch::certificateProblem_data()
 {
     QTest::addColumn<QList<int>>("errors");
     QTest::addColumn<int>("certificate");   // in certificates.pem: 0 the server's, 1 the expired one
-    QTest::addColumn<QString>("host");
-    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("problem");   // for router.test
     const QString unvouched = " is vouched for by no one this browser knows: it signed itself, or whoever signed it is unknown.";
-    //                                   errors                                                                 cert   host
-    QTest::newRow("self-signed")      << QList<int>{QSslError::SelfSignedCertificate}                        << 0 << "127.0.0.1" << "The certificate of 127.0.0.1" + unvouched;
-    QTest::newRow("issuer unknown")   << QList<int>{QSslError::UnableToGetLocalIssuerCertificate, QSslError::UnableToVerifyFirstCertificate} << 0 << "a.test" << "The certificate of a.test" + unvouched;
-    QTest::newRow("expired")          << QList<int>{QSslError::CertificateExpired}                           << 1 << "old.test"  << "The certificate of old.test expired on 1 March 2021.";
-    QTest::newRow("not yet valid")    << QList<int>{QSslError::CertificateNotYetValid}                       << 0 << "a.test"    << "The certificate of a.test is not valid before 1 January 2020.";
-    QTest::newRow("other host")       << QList<int>{QSslError::HostNameMismatch}                             << 0 << "router.test"
+    // one clause per kind, in a fixed order, however often the chain repeats it
+    //                                   errors                                                                 cert   problem
+    QTest::newRow("unvouched twice, not yet valid") << QList<int>{QSslError::UnableToGetLocalIssuerCertificate, QSslError::UnableToVerifyFirstCertificate,
+        QSslError::CertificateNotYetValid} << 0 << "The certificate of router.test is not valid before 1 January 2020. It" + unvouched;
+    QTest::newRow("other host")       << QList<int>{QSslError::HostNameMismatch}                             << 0
         << QString::fromUtf8("The certificate of router.test was made for printer.local, a-name-longer-than-sixty-characters-made-up-to-test-the-bou\xe2\x80\xa6, printer and 3 more, not for router.test.");
-    QTest::newRow("all of it, named") << QList<int>{QSslError::SelfSignedCertificate, QSslError::CertificateExpired, QSslError::HostNameMismatch} << 1 << "new.test"
-        << "The certificate of new.test was made for old.test, not for new.test. It expired on 1 March 2021. It" + unvouched;
-    QTest::newRow("revoked")          << QList<int>{QSslError::CertificateRevoked}                           << 0 << "a.test"    << "The certificate of a.test was revoked by whoever signed it.";
-    QTest::newRow("bad signature")    << QList<int>{QSslError::CertificateSignatureFailed, QSslError::UnspecifiedError} << 0 << "a.test"
-        << "The certificate of a.test was refused (The signature of the certificate is invalid). It was refused.";
+    QTest::newRow("all of it, named") << QList<int>{QSslError::SelfSignedCertificate, QSslError::CertificateExpired, QSslError::HostNameMismatch} << 1
+        << "The certificate of router.test was made for old.test, not for router.test. It expired on 1 March 2021. It" + unvouched;
+    QTest::newRow("revoked, bad signature") << QList<int>{QSslError::CertificateRevoked, QSslError::CertificateSignatureFailed, QSslError::UnspecifiedError}
+        << 0 << "The certificate of router.test was revoked by whoever signed it. It was refused (The signature of the certificate is invalid). It was refused.";
 }
 
 void tst_Fetch::certificateProblem()
 {
     QFETCH(QList<int>, errors);
     QFETCH(int, certificate);
-    QFETCH(QString, host);
     QFETCH(QString, problem);
-    const QSslCertificate shown = QSslCertificate::fromPath(QFINDTESTDATA("certificates.pem")).value(certificate);
     QList<QSslError> sslErrors;
     for (const int error : errors)
-        sslErrors << QSslError(QSslError::SslError(error), shown);
-    QCOMPARE(::certificateProblem(sslErrors, host), problem);
+        sslErrors << QSslError(QSslError::SslError(error), QSslCertificate::fromPath(QFINDTESTDATA("certificates.pem")).value(certificate));
+    QCOMPARE(::certificateProblem(sslErrors, QStringLiteral("router.test")), problem);
 }
 
 // A picture from the host asks nothing; the typed address and Reload ask, and only Continue goes
@@ -313,7 +306,7 @@ void tst_Fetch::certificateProblem()
 void tst_Fetch::certificate()
 {
     qputenv("no_proxy", "127.0.0.1");   // the proxy here cannot tunnel
-    TlsServer tls{[](const SeenRequest &) { return LocalServer::response("<title>Router</title>"); }};
+    TlsServer tls;   // its pages are titled "ok"
     const QString page = QStringLiteral("https://127.0.0.1:%1/").arg(tls.serverPort());
     answer = LocalServer::response("<title>Pictures</title><img src='" + page.toUtf8() + "picture.png'>");
     window->show();
@@ -322,21 +315,18 @@ void tst_Fetch::certificate()
     // Escape, then Enter on the default, then Continue
     DialogAnswerer answerer([&](QDialog *dialog) {
         asked << dialog->findChild<QLabel *>()->text();
-        if (asked.size() < 3)
-            return QTest::keyClick(asked.size() == 1 ? dialog : QApplication::focusWidget(),
-                                   asked.size() == 1 ? Qt::Key_Escape : Qt::Key_Return);
-        QTest::mouseClick(dialog->findChild<QPushButton *>("accept"), Qt::LeftButton);
+        asked.size() < 3 ? QTest::keyClick(QApplication::focusWidget(), asked.size() == 1 ? Qt::Key_Escape : Qt::Key_Return)
+                         : QTest::mouseClick(dialog->findChild<QPushButton *>("accept"), Qt::LeftButton);
     });
     const QString reason = "The certificate of 127.0.0.1 is vouched for by no one this browser knows";
-    const QStringList titles{"Pictures", "Certificate problem: 127.0.0.1", "Certificate problem: 127.0.0.1", "Router", "Pictures"};
+    const QStringList titles{"Pictures", "Certificate problem: 127.0.0.1", "Certificate problem: 127.0.0.1", "ok", "Pictures"};
     QWebPage *shown = window->findChild<QWebView *>("webView")->page();
+    auto *bar = window->findChild<QLineEdit *>("addressBar");
     for (int i = 0; i < titles.size(); ++i) {
         shown->networkAccessManager()->clearConnectionCache();   // the trust outlives a connection
-        window->findChild<QLineEdit *>("addressBar")->setText(i % 4 ? page : server.url("/pictures").toString());
-        if (i == 2)   // the window's Reload of the explanation tries the address again
-            window->findChild<QAction *>("actionReload")->trigger();
-        else
-            QTest::keyClick(window->findChild<QLineEdit *>("addressBar"), Qt::Key_Return);
+        bar->setText(i % 4 ? page : server.url("/pictures").toString());
+        // the window's Reload of the explanation tries the address again
+        i == 2 ? window->findChild<QAction *>("actionReload")->trigger() : QTest::keyClick(bar, Qt::Key_Return);
         QTRY_COMPARE(asked.size(), qMin(i, 3));
         QTRY_COMPARE(window->windowTitle(), titles[i]);
         QTRY_COMPARE(floatingLabel(window)->text(), QStringLiteral("Done."));
@@ -344,7 +334,7 @@ void tst_Fetch::certificate()
         QCOMPARE(shown->mainFrame()->toPlainText().contains(reason), i == 1 || i == 2);
     }
     QCOMPARE(tls.connections, 5);   // the picture was tried, before and after
-    QVERIFY2(asked.first().startsWith(reason), qPrintable(asked.first()));
+    QVERIFY(asked.first().startsWith(reason));
     QCOMPARE(tls.requests.size(), 2);   // the page, then the picture
 }
 

@@ -198,13 +198,10 @@ void tst_Links::mailLinks()
     QStringList questions;
     DialogAnswerer answerer([&](QDialog *dialog) {
         questions << dialog->findChild<QLabel *>()->text();
-        if (answer == QLatin1String("Open")) {
-            for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
-                if (button->text() == answer)
-                    button->click();
-        } else {
+        if (answer == QLatin1String("Open"))
+            dialog->findChild<QPushButton *>(QStringLiteral("accept"))->click();
+        else
             QTest::keyClick(dialog, answer == QLatin1String("Return") ? Qt::Key_Return : Qt::Key_Escape);
-        }
     });
     QWebFrame *frame = view()->page()->mainFrame();
     if (how.startsWith(QLatin1String("click "))) {

@@ -41,8 +41,8 @@ private:
             {"/geo", "<script>navigator.geolocation.getCurrentPosition(function () { document.title = 'geo ok' },"
                      " function (e) { document.title = 'geo ' + e.code })</script>"},
             {"/notify", "<script>Notification.requestPermission(function (p) { document.title = p })</script>"},
-            // a dialog in the click takes the clipboard away only while it is up
-            {"/clip", copy + "<button id=copy onclick=\"alert('copy?'); copy()\">copy</button>"},
+            // a dialog in the click takes the clipboard away only while it is up; no script pastes
+            {"/clip", copy + "<button id=copy onclick=\"alert('copy?'); copy(); document.title += document.execCommand('paste') ? ' pasted' : ''\">copy</button>"},
             {"/clipask", copy + "<a id=mail href='mailto:x@y' onclick=\"setTimeout(function () { copy(); window.open('/target') })\">mail</a>"},
             {"/popup", "<title>popup</title><script>setTimeout(function () { window.open('/target') }, 100);"
                        " setTimeout(function () { document.title = 'stayed' }, 400)</script>"},
@@ -54,8 +54,6 @@ private:
             // the page's own file chooser, opened in the user's click, and the page's timer while it is up
             {"/chooser", copy + "<input type=file id=f><button id=pick onclick=\"setTimeout(function () { copy();"
                          " document.title += window.open('/target') ? ' moved' : ' stayed' }, 50); document.getElementById('f').click()\">pick</button>"},
-            {"/paste", "<title>paste</title><textarea id=t></textarea><button id=paste onclick=\"var t = document.getElementById('t'); t.focus();"
-                       " document.title = document.execCommand('paste') + t.value\">paste</button>"},
             // another site's frame that holds the focus, and what it does as it loses it
             {"/blurs", "<input value=secret autofocus onblur=\"this.select(); var copied = document.execCommand('copy');"
                        " var opened = window.open('/target') ? 'moved' : 'stayed'; document.getElementById('m').click();"
@@ -140,7 +138,6 @@ void tst_Page::pageActs_data()
     QTest::newRow("popup by timer")     << QStringList{"/popup"}  << ""      << "stayed"       << "before"    << 0 << 0;
     QTest::newRow("moves, then a click") << QStringList{"/hash"}  << "#mine" << "moved"        << "before"    << 1 << 0;
     QTest::newRow("file chooser up")    << QStringList{"/chooser"} << "#pick" << "copied false stayed" << "before" << 0 << 1;
-    QTest::newRow("paste by script")    << QStringList{"/paste"}  << "#paste" << "false" << "before" << 0 << 0;
     QTest::newRow("another site's frame's blur") << QStringList{"/framed"} << "#spot" << "blur false stayed" << "before" << 0 << 0;
 }
 
