@@ -82,8 +82,11 @@ private:
         // shows a picture that wants a login too, from another site or, when denied, its own
         if (r.path == "/moved")
             return LocalServer::response("", "text/html", "302 Found", "Location: /login\r\n");
-        if (r.path == "/scripted")   // the page moves itself: its script asks nobody
-            return LocalServer::response("<script>location = 'http://pictures.test/login?moved'</script>");
+        if (r.path == "/scripted")   // the page moves itself where its own request was sent: its script asks nobody
+            return r.headers.contains("x-again")
+                ? LocalServer::response("", "text/html", "302 Found", "Location: http://pictures.test/login?moved\r\n")
+                : LocalServer::response("<script>var x = new XMLHttpRequest(); x.open('GET', location.href); x.setRequestHeader('X-Again', '1');"
+                                        " x.onloadend = function () { location = 'http://pictures.test/login?moved' }; x.send()</script>");
         const bool proxied = r.path == "/proxied";
         if (r.path.startsWith("/login") || proxied)
             return r.headers.value(proxied ? "proxy-authorization" : "authorization") == "Basic YW5uOnMzY3JldA=="
