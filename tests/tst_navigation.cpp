@@ -304,8 +304,8 @@ void tst_Navigation::findInPage()
     // the page watches for a search: its own caretRangeFromPoint, and every change of its selection
     view()->setHtml(QStringLiteral("<script>var calls = 0, changes = 0; document.caretRangeFromPoint = function () { ++calls; };"
                                    "document.addEventListener('selectionchange', function () { document.title = calls + ' ' + ++changes; });</script>"
-                                   "<p id='a'>needle</p><div id='h' style='position: fixed; left: -500px'>needle</div>"
-                                   "<p style='height: 3000px'></p><p id='b'>needle</p><p id='c'>needle</p>"));
+                                   "<div id='h' style='position: fixed; left: -500px'>needle</div><p id='a'>needle</p>"
+                                   "<p style='height: 3000px'></p><p id='b'>needle</p><p id='c'>needle</p><p style='height: 3000px'></p>"));
     QTRY_COMPARE(finished.count(), 1);
     QWebFrame *frame = view()->page()->mainFrame();
     // End and Home go all the way at once
@@ -342,14 +342,16 @@ void tst_Navigation::findInPage()
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(selected(), QStringLiteral("c"));
     QTest::keyClick(field, Qt::Key_Return);
-    QCOMPARE(selected(), QStringLiteral("a"));
+    QCOMPARE(selected(), QStringLiteral("h"));
     QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
     QCOMPARE(selected(), QStringLiteral("c"));
     QVERIFY(!red());
     QTest::keyClicks(field, "x");
     QTRY_VERIFY(red());
+    frame->setScrollPosition(QPoint(0, frame->scrollBarMaximum(Qt::Vertical)));   // none below what is shown
     QTest::keyClick(field, Qt::Key_Backspace);
     QTRY_VERIFY(!red());
+    QTRY_COMPARE(selected(), QStringLiteral("a"));   // the first from the top that shows
     QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
     QVERIFY(field->isHidden());
     QVERIFY(view()->hasFocus());
