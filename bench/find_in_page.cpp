@@ -3,9 +3,9 @@
 // Usage: find_in_page page.html text [scroll-y] [ms-per-key]
 //        (run with QT_QPA_PLATFORM=offscreen where there is no display)
 #include "findbar.h"
+#include "loophold.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QTimer>
@@ -48,22 +48,10 @@ int main(int argc, char *argv[])
     view->page()->mainFrame()->setScrollPosition(QPoint(0, scrollY));
     wait(200);
 
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastBeat = 0;
-    qint64 longestHold = 0;
-    QTimer beat;
-    beat.setInterval(1);
-    QObject::connect(&beat, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longestHold = qMax(longestHold, now - lastBeat);
-        lastBeat = now;
-    });
-    beat.start();
+    LoopHold hold;
 
     const auto press = [&](int key, const QString &text) {
-        lastBeat = clock.elapsed();
-        longestHold = 0;
+        hold.restart();
         QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
         QApplication::sendEvent(field, &down);
         QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
@@ -71,22 +59,21 @@ int main(int argc, char *argv[])
     };
     qint64 worst = 0;
     // Ctrl+F: a long page's text is copied as the field opens
-    lastBeat = clock.elapsed();
-    longestHold = 0;
+    hold.restart();
     field->open();
     wait(300);
-    printf("  opened: held %lld ms\n", longestHold);
+    printf("  opened: held %lld ms\n", hold.longest());
     for (int i = 0; i < typed.size(); ++i) {
         press(0, typed.mid(i, 1));
         // the last key is followed by the pause in which the marks come
         wait(i + 1 < typed.size() ? perKey : 1500);
-        worst = qMax(worst, longestHold);
-        printf("  \"%s\": held %lld ms\n", qPrintable(typed.left(i + 1)), longestHold);
+        worst = qMax(worst, hold.longest());
+        printf("  \"%s\": held %lld ms\n", qPrintable(typed.left(i + 1)), hold.longest());
     }
     press(Qt::Key_Return, QString());
     wait(300);
-    printf("  Enter: held %lld ms\n", longestHold);
-    worst = qMax(worst, longestHold);
+    printf("  Enter: held %lld ms\n", hold.longest());
+    worst = qMax(worst, hold.longest());
     const QPoint shown = view->page()->mainFrame()->scrollPosition();
     printf("\"%s\" from y %d: longest hold %lld ms; found: %s, now at y %d, selected \"%s\"\n", qPrintable(typed), scrollY,
            worst, field->property("found").toBool() ? "yes" : "no", shown.y(),

@@ -3,6 +3,7 @@
 // Usage: folder_listing [files [folder]]   (run with QT_QPA_PLATFORM=offscreen where there is no display;
 //        a folder given is filled once and kept, so that runs after the first skip making the files)
 #include "directorylisting.h"
+#include "loophold.h"
 #include "webpage.h"
 
 #include <QApplication>
@@ -52,17 +53,8 @@ int main(int argc, char *argv[])
     QObject::connect(&view, &QWebView::loadFinished, &loop, &QEventLoop::quit);
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
 
-    // the event loop's heartbeat: the longest gap between two beats is the longest hold
-    qint64 lastBeat = 0;
-    qint64 longestHold = 0;
+    LoopHold hold;
     QWebFrame *frame = view.page()->mainFrame();
-    QTimer beat;
-    beat.setInterval(1);
-    QObject::connect(&beat, &QTimer::timeout, [&] {
-        const qint64 now = timer.elapsed();
-        longestHold = qMax(longestHold, now - lastBeat);
-        lastBeat = now;
-    });
     // the first screen: the first layout that holds a listed file and fills the view, and the
     // first paint that shows it
     qint64 firstLayoutMs = -1;
@@ -93,8 +85,7 @@ int main(int argc, char *argv[])
     });
 
     timer.restart();
-    lastBeat = 0;
-    beat.start();
+    hold.restart();
     layoutWatch.start();
     view.load(QUrl::fromLocalFile(dir.path()));
     loop.exec();
@@ -103,11 +94,11 @@ int main(int argc, char *argv[])
     QEventLoop settle;
     QTimer::singleShot(1500, &settle, &QEventLoop::quit);
     settle.exec();
-    beat.stop();
+    hold.stop();
     const int links = frame->findAllElements(QStringLiteral("a")).count();
 
     printf("%d files: listing page %lld ms (%d KiB, its first piece after %lld ms); in the web view: first screen laid out after %lld ms, "
            "painted after %lld ms, load finished after %lld ms; longest hold of the event loop %lld ms; %d links\n",
-           files, pageMs, int(html.size() / 1024), firstPieceMs, firstLayoutMs, firstPaintMs, shownMs, longestHold, links);
+           files, pageMs, int(html.size() / 1024), firstPieceMs, firstLayoutMs, firstPaintMs, shownMs, hold.longest(), links);
     return 0;
 }
