@@ -117,12 +117,12 @@ void certificateErrorPage(const QString &host, const QString &problem, QWebPage:
     output->encoding = QStringLiteral("utf-8");
 }
 
-bool askContinueDespiteCertificate(QWidget *parent, const QString &host, const QString &problem)
+bool askContinueDespiteCertificate(QWidget *parent, const QString &host, const QString &problem, int inputDelay)
 {
     const QString text = QStringLiteral("%1\n\nGo on to %2 all the same? Its certificate is then trusted "
                                         "for %2 until the browser closes.").arg(problem, shownName(host, 100));
     return askQuestion(parent, QStringLiteral("Certificate problem"), text, QStringLiteral("Continue"),
-                       QStringLiteral("Cancel"));
+                       QStringLiteral("Cancel"), inputDelay);
 }
 
 bool CertificateExceptions::allowed(const QString &host, const QList<QSslError> &errors) const

@@ -20,7 +20,7 @@ QString certificateProblem(const QList<QSslError> &errors, const QString &host);
 void certificateErrorPage(const QString &host, const QString &problem, QWebPage::ErrorPageExtensionReturn *output);
 
 // Asks over `parent` whether to go on to `host` all the same; true once the user chose to.
-bool askContinueDespiteCertificate(QWidget *parent, const QString &host, const QString &problem);
+bool askContinueDespiteCertificate(QWidget *parent, const QString &host, const QString &problem, int inputDelay);
 
 // What the user let through, for as long as the browser runs and never on disk, and why the
 // latest replies failed, for their error pages.

@@ -39,6 +39,11 @@
 #include <thread>
 
 MainWindow::MainWindow(QWidget *parent)
+    : MainWindow(WindowSetup(), parent)
+{
+}
+
+MainWindow::MainWindow(const WindowSetup &setup, QWidget *parent)
     : QMainWindow(parent)
     , ui(new MainWindowForm)
 {
@@ -81,7 +86,7 @@ MainWindow::MainWindow(QWidget *parent)
     web->setAttribute(QWebSettings::LocalContentCanAccessRemoteUrls, false);
 
     db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-    db.setDatabaseName(QCoreApplication::applicationDirPath() + QStringLiteral("/urls.db3"));
+    db.setDatabaseName(setup.page.browserFolder + QStringLiteral("/urls.db3"));
     // a second running browser may hold the lock for a moment: wait for it rather than lose the visit
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
 
@@ -89,7 +94,7 @@ MainWindow::MainWindow(QWidget *parent)
     ui->setupUi(this);
     // our own page, before anything connects to the page; it opens the form's blank page
     // before the view takes it, so the window's slots see no load of their own
-    webPage = new WebPage(ui->webView);
+    webPage = new WebPage(ui->webView, setup.page);
     webPage->mainFrame()->setUrl(ui->webView->url());
     ui->webView->setPage(webPage);
     ui->mainToolBar->hide();
@@ -140,11 +145,11 @@ MainWindow::MainWindow(QWidget *parent)
     loadingLabel->setStyleSheet(QStringLiteral("color: white; background-color: orange; padding: 5px;"));
     // it floats over the page's top right corner, where pages put their own buttons: clicks go through
     loadingLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // the label goes 1000 ms after "Done.", and after a show while nothing loads (a move within
+    // the label goes a second after "Done.", and after a show while nothing loads (a move within
     // the page), which no "Done." would end; a load keeps it up until the load ends
     labelHideTimer = new QTimer(this);
     labelHideTimer->setSingleShot(true);
-    labelHideTimer->setInterval(1000);
+    labelHideTimer->setInterval(setup.labelHideDelay);
     connect(labelHideTimer, &QTimer::timeout, loadingLabel, &QLabel::hide);
     // the page's own load, whoever started it (a link, a form, Back): not a frame's own load, and
     // not a media element's stream
@@ -157,21 +162,20 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowTitle(APP_TITLE);
     QGuiApplication::setApplicationDisplayName(APP_NAME);
 
-    settingsFile = QCoreApplication::applicationDirPath() + QStringLiteral("/") + APP_ID + QStringLiteral(".ini");
+    settingsFile = setup.page.browserFolder + QStringLiteral("/") + APP_ID + QStringLiteral(".ini");
     loadConfig();
 
     ui->pushButtonMainMenu->setContextMenuPolicy(Qt::CustomContextMenu);
     ui->pushButtonMainMenu->setMenu(ui->menuMenu);
     ui->webView->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() < 2)
+    if (setup.arguments.size() < 2)
         ui->webView->reload();
     else
-        loadRequest(arguments.at(1));
+        loadRequest(setup.arguments.at(1));
 
     loadTheme();
-    QTimer::singleShot(2000, this, &MainWindow::checkForUpdate);
+    QTimer::singleShot(setup.updateCheckDelay, this, &MainWindow::checkForUpdate);
 }
 
 MainWindow::~MainWindow()

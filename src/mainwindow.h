@@ -7,6 +7,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSqlDatabase>
+#include <QStringList>
+
+#include "webpage.h"
 
 class FindBar;
 class HistoryThread;
@@ -15,10 +18,20 @@ class QLabel;
 class QStandardItemModel;
 class QTimer;
 class Ui_MainWindow;
-class WebPage;
 
 // The record of every widget, action and layout of the window, filled by the form.
 using MainWindowForm = Ui_MainWindow;
+
+// What a window starts from. The browser's own is the default: its files beside the executable,
+// the address on its command line, its timers at their real lengths; a test gives each window a
+// folder of its own and shorter waits.
+struct WindowSetup
+{
+    PageSetup page;   // the folder for tesk.ini and urls.db3, and the questions' delay
+    QStringList arguments = QCoreApplication::arguments();
+    int updateCheckDelay = 2000;   // ms after the start
+    int labelHideDelay = 1000;     // ms after "Done."
+};
 
 class MainWindow : public QMainWindow
 {
@@ -26,6 +39,7 @@ class MainWindow : public QMainWindow
 
 public:
     explicit MainWindow(QWidget *parent = nullptr);
+    explicit MainWindow(const WindowSetup &setup, QWidget *parent = nullptr);
     ~MainWindow() override;
 
 protected:

@@ -83,7 +83,7 @@ QString otherProgramQuestion(const QUrl &url)
 }
 
 bool askQuestion(QWidget *parent, const QString &title, const QString &text, const QString &accept,
-                 const QString &reject)
+                 const QString &reject, int inputDelay)
 {
     // the window may go while the question is up, and the question with it
     QPointer<QDialog> dialog = new QDialog(parent);
@@ -105,7 +105,7 @@ bool askQuestion(QWidget *parent, const QString &title, const QString &text, con
     // not take it yet; Escape and the close button are the dialog's, and work at once
     no->setDefault(true);
     buttons->setEnabled(false);
-    QTimer::singleShot(QUESTION_INPUT_DELAY, buttons, [buttons, no] {
+    QTimer::singleShot(inputDelay, buttons, [buttons, no] {
         buttons->setEnabled(true);
         no->setFocus(Qt::OtherFocusReason);
     });
@@ -114,17 +114,18 @@ bool askQuestion(QWidget *parent, const QString &title, const QString &text, con
     return yes;
 }
 
-bool askOtherProgram(QWidget *parent, const QUrl &url)
+bool askOtherProgram(QWidget *parent, const QUrl &url, int inputDelay)
 {
-    return askQuestion(parent, APP_ID, otherProgramQuestion(url), QStringLiteral("Open"), QStringLiteral("Cancel"));
+    return askQuestion(parent, APP_ID, otherProgramQuestion(url), QStringLiteral("Open"), QStringLiteral("Cancel"),
+                       inputDelay);
 }
 
-bool askSendFormAgain(QWidget *parent)
+bool askSendFormAgain(QWidget *parent, int inputDelay)
 {
     return askQuestion(parent, QStringLiteral("Send the form again?"),
                        QStringLiteral("The page was made from a form you sent. Loading it again sends the form again, "
                                       "which may repeat what it did, such as an order or a payment."),
-                       QStringLiteral("Send Again"), QStringLiteral("Cancel"));
+                       QStringLiteral("Send Again"), QStringLiteral("Cancel"), inputDelay);
 }
 
 PageDialogs::PageDialogs()
@@ -143,13 +144,13 @@ bool PageDialogs::confirm(QWidget *parent, const QString &host, const QString &m
     return !blocked && show(parent, Kind::Confirm, host, message, nullptr);
 }
 
-bool PageDialogs::askLeave(QWidget *parent)
+bool PageDialogs::askLeave(QWidget *parent, int inputDelay)
 {
     countShown();
     // the engine asks through confirm, in the page's words: we ask in ours, so that the page
     // cannot say what the buttons mean
     return askQuestion(parent, QStringLiteral("Leave this page?"), QStringLiteral("Changes you made may not be saved."),
-                       QStringLiteral("Leave"), QStringLiteral("Stay"));
+                       QStringLiteral("Leave"), QStringLiteral("Stay"), inputDelay);
 }
 
 bool PageDialogs::prompt(QWidget *parent, const QString &host, const QString &message, const QString &defaultValue,

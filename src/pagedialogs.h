@@ -26,15 +26,16 @@ QString otherProgramQuestion(const QUrl &url);
 constexpr int QUESTION_INPUT_DELAY = 1000;
 
 // Asks a question of ours over `parent`, with the two buttons `accept` and `reject`, neither
-// pressed by a letter; `reject` is the default. True once the user chose `accept`.
+// pressed by a letter; `reject` is the default, and both take input after `inputDelay` ms.
+// True once the user chose `accept`.
 bool askQuestion(QWidget *parent, const QString &title, const QString &text, const QString &accept,
-                 const QString &reject);
+                 const QString &reject, int inputDelay = QUESTION_INPUT_DELAY);
 
 // Asks the question over `parent`; true once the user chose to open the link.
-bool askOtherProgram(QWidget *parent, const QUrl &url);
+bool askOtherProgram(QWidget *parent, const QUrl &url, int inputDelay = QUESTION_INPUT_DELAY);
 
 // Asks before a form is sent again, as Reload, Back or Forward would; true once the user chose to.
-bool askSendFormAgain(QWidget *parent);
+bool askSendFormAgain(QWidget *parent, int inputDelay = QUESTION_INPUT_DELAY);
 
 class PageDialogs
 {
@@ -50,7 +51,7 @@ public:
 
     // The browser's own question before the page is left, in its own words; it counts as one
     // of the page's dialogs, since the page brings it up.
-    bool askLeave(QWidget *parent);
+    bool askLeave(QWidget *parent, int inputDelay = QUESTION_INPUT_DELAY);
 
     bool silenced() const { return blocked; }
     // Another page the user loads may show dialogs again.

@@ -11,7 +11,6 @@
 
 #include <QAuthenticator>
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -29,10 +28,11 @@
 #include <unistd.h>
 #endif
 
-PageNetworkAccess::PageNetworkAccess(QWebPage *page)
+PageNetworkAccess::PageNetworkAccess(QWebPage *page, const QString &ownFolder, int inputDelay)
     : QNetworkAccessManager(page)
     , mainFrame(page->mainFrame())
-    , browserFolder(QFileInfo(QCoreApplication::applicationDirPath()).canonicalFilePath())
+    , browserFolder(QFileInfo(ownFolder).canonicalFilePath())
+    , questionInputDelay(inputDelay)
 {
     connect(mainFrame, &QWebFrame::provisionalLoad, this,
             [this] { navigation.start(mainFrame->requestedUrl()); });
@@ -67,7 +67,8 @@ PageNetworkAccess::PageNetworkAccess(QWebPage *page)
                 if (!usersOwnLoad(reply))
                     return;
                 const QPointer<QNetworkReply> alive(reply);
-                if (askContinueDespiteCertificate(page->view() ? page->view()->window() : nullptr, host, problem)
+                if (askContinueDespiteCertificate(page->view() ? page->view()->window() : nullptr, host, problem,
+                                                  questionInputDelay)
                     && alive) {
                     certificates.allow(host, errors);
                     reply->ignoreSslErrors(errors);

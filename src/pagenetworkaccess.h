@@ -36,8 +36,9 @@ class PageNetworkAccess : public QNetworkAccessManager
     Q_OBJECT
 
 public:
-    // asks the user for the logins a server or the proxy wants, over the page's window
-    explicit PageNetworkAccess(QWebPage *page);
+    // asks the user for the logins a server or the proxy wants, over the page's window; no page
+    // reads `browserFolder`, and a certificate question takes input after `questionInputDelay` ms
+    PageNetworkAccess(QWebPage *page, const QString &browserFolder, int questionInputDelay);
 
     // The page let its main frame go to `url`: that load's own request is the one shown a
     // folder's listing. When it is the user's own load, it may ask for a login, and so may
@@ -65,6 +66,7 @@ private:
     OwnNavigation navigation;
     QWebFrame *mainFrame;   // the page's, as long as this lives
     const QString browserFolder;   // where the history and the settings live, its links followed
+    const int questionInputDelay;
     bool navigationIsUsers = false;   // the main frame's latest accepted load is the user's or the window's
     // without their fragments: where the user's own load goes, and where its answer redirects it
     QUrl loginNavigation;

@@ -90,10 +90,11 @@ static bool jumpsToEnd(int key)
     return key == Qt::Key_Home || key == Qt::Key_End;
 }
 
-WebPage::WebPage(QObject *parent)
+WebPage::WebPage(QObject *parent, const PageSetup &setup)
     : QWebPage(parent)
+    , questionInputDelay(setup.questionInputDelay)
 {
-    setNetworkAccessManager(access = new PageNetworkAccess(this));
+    setNetworkAccessManager(access = new PageNetworkAccess(this, setup.browserFolder, setup.questionInputDelay));
     // no script reads the clipboard; what scripts may write goes through each frame's gate
     settings()->setAttribute(QWebSettings::JavascriptCanAccessClipboard, false);
     hardenFrame(this, mainFrame());
@@ -268,7 +269,7 @@ bool WebPage::acceptNavigationRequest(QWebFrame *frame, const QNetworkRequest &r
         return false;
     case NavigationVerdict::Ask:
         thisAction.asked = true;
-        if (askOtherProgram(view(), url))
+        if (askOtherProgram(view(), url, questionInputDelay))
             openWithDesktop(url);
         return false;
     case NavigationVerdict::Load:
@@ -281,7 +282,7 @@ bool WebPage::acceptNavigationRequest(QWebFrame *frame, const QNetworkRequest &r
     case NavigationVerdict::Ask:
         thisAction.asked = true;
         // Cancel keeps the page as it is: the engine puts Back and Forward back where they were
-        if (!askSendFormAgain(view()))
+        if (!askSendFormAgain(view(), questionInputDelay))
             return false;
         break;
     case NavigationVerdict::Load:
@@ -335,7 +336,7 @@ bool WebPage::javaScriptConfirm(QWebFrame *frame, const QString &msg)
         return dialogs.confirm(view(), dialogHost(frame ? frame : mainFrame()), msg);
     case LeaveAnswer::Ask:
         thisAction.leaveAsked = true;
-        thisAction.leaveAnswer = dialogs.askLeave(view());
+        thisAction.leaveAnswer = dialogs.askLeave(view(), questionInputDelay);
         return thisAction.leaveAnswer;
     case LeaveAnswer::Leave:
         return true;

@@ -3,6 +3,7 @@
 // and acts on them.
 #pragma once
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QUrl>
 #include <QWebPage>
@@ -13,12 +14,20 @@
 class PageNetworkAccess;
 class QWebFrame;
 
+// What a page is given by its window: where the browser's own files live, which no page reads,
+// and how long the browser's questions take no input.
+struct PageSetup
+{
+    QString browserFolder = QCoreApplication::applicationDirPath();
+    int questionInputDelay = QUESTION_INPUT_DELAY;
+};
+
 class WebPage : public QWebPage
 {
     Q_OBJECT
 
 public:
-    explicit WebPage(QObject *parent = nullptr);
+    explicit WebPage(QObject *parent = nullptr, const PageSetup &setup = PageSetup());
     ~WebPage() override;
 
     // Whether the main frame's latest address goes into the history (see mayStoreAddress).
@@ -82,6 +91,7 @@ private:
     void mainFrameMoved(const QUrl &url);
 
     PageNetworkAccess *access;
+    const int questionInputDelay;
     Actor actor;
     ThisAction thisAction;
     bool newDocument = false;

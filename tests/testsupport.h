@@ -1,5 +1,8 @@
-// What the window tests share: a local HTTP server, a local proxy and clean state files.
+// What the tests share: a local HTTP server, a local proxy, the window of a test with its state
+// files, and hands that answer its dialogs.
 #pragma once
+
+#include "mainwindow.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -7,15 +10,23 @@
 #include <QFile>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QList>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <QWebView>
+#include <QtTest>
 #include <functional>
 #include <memory>
+
+// What the browser says it is to every server, as the server reads it.
+static const QByteArray browserUserAgent = "Mozilla/5.0 (Windows NT 6.3; WOW64; rv:32.0) Gecko/20100101 Firefox/32.0";
 
 // A request as the local server saw it.
 struct SeenRequest
@@ -125,9 +136,16 @@ inline quint16 refusedPort()
     return probe.serverPort();
 }
 
-// The files a window reads and writes beside the executable.
-inline QString settingsPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/tesk.ini"); }
-inline QString historyPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/urls.db3"); }
+// The folder where every window of this test process keeps its tesk.ini and urls.db3: its own,
+// so that window tests run side by side.
+inline QString stateFolder()
+{
+    static const QTemporaryDir folder;
+    return folder.path();
+}
+
+inline QString settingsPath() { return stateFolder() + QStringLiteral("/tesk.ini"); }
+inline QString historyPath() { return stateFolder() + QStringLiteral("/urls.db3"); }
 
 inline void removeStateFiles()
 {
@@ -184,4 +202,62 @@ struct DialogAnswerer : QTimer
         });
         start(20);
     }
+};
+
+// A window's start in a test: the test's own folder, no address from the test's command line, no
+// update check while a test runs, questions that take input after a short moment.
+inline WindowSetup testSetup()
+{
+    WindowSetup setup;
+    setup.page.browserFolder = stateFolder();
+    setup.page.questionInputDelay = 150;
+    setup.arguments = QStringList{QCoreApplication::applicationFilePath()};
+    setup.updateCheckDelay = 600000;
+    return setup;
+}
+
+// The window a test function works with: opened with a folder of the test's own, closed with its
+// files gone. A window test derives from it; its functions are the test's own words.
+class WindowFixture
+{
+protected:
+    // a window on clean files, shown and exposed (active: with the keyboard's focus too)
+    bool openWindow(const WindowSetup &setup = testSetup(), bool active = false)
+    {
+        removeStateFiles();
+        window = new MainWindow(setup);
+        window->show();
+        return active ? QTest::qWaitForWindowActive(window) : QTest::qWaitForWindowExposed(window);
+    }
+    void closeWindow()
+    {
+        delete window;
+        window = nullptr;
+        dropHistoryConnection();
+        removeStateFiles();
+    }
+
+    QWebView *view() const { return window->findChild<QWebView *>(QStringLiteral("webView")); }
+    QLineEdit *address() const { return window->findChild<QLineEdit *>(QStringLiteral("addressBar")); }
+    QLabel *label() const { return floatingLabel(window); }
+
+    // as the window's own load of a typed text, without the typing
+    void open(const QString &text) { QMetaObject::invokeMethod(window, "loadRequest", Q_ARG(QString, text)); }
+    // open, and wait until the view has finished the load
+    bool load(const QString &text, int timeout = 10000)
+    {
+        QSignalSpy finished(view(), &QWebView::loadFinished);
+        open(text);
+        return finished.wait(timeout);
+    }
+    // typed into the address field, then Enter
+    void enter(const QString &text)
+    {
+        address()->setFocus();
+        address()->clear();
+        QTest::keyClicks(address(), text);
+        QTest::keyClick(address(), Qt::Key_Return);
+    }
+
+    MainWindow *window = nullptr;
 };

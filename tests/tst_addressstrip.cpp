@@ -42,7 +42,7 @@ void tst_AddressStrip::initTestCase()
 void tst_AddressStrip::init()
 {
     removeStateFiles();
-    window = new MainWindow;
+    window = new MainWindow(testSetup());
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window));
 }

@@ -24,7 +24,10 @@ void tst_CommandLine::firstArgumentOpens()
     routeProxyTo(refusedPort());
     removeStateFiles();
     {
-        MainWindow w;
+        // the browser's own start reads the application's arguments
+        WindowSetup setup = testSetup();
+        setup.arguments = WindowSetup().arguments;
+        MainWindow w(setup);
         w.show();
         QTRY_COMPARE(w.windowTitle(), QStringLiteral("Opened from the command line"));
         QCOMPARE(w.findChild<QLineEdit *>("addressBar")->text(), QUrl::fromLocalFile(pagePath).toString() + "#part");

@@ -210,8 +210,7 @@ void tst_EndToEnd::session()
                              10000);
     const SeenRequest check = *std::find_if(server.requests.cbegin(), server.requests.cend(),
                                             [](const SeenRequest &r) { return r.target.startsWith("http://tesk-browser.org"); });
-    QCOMPARE(check.headers.value("user-agent"),
-             QByteArray("Mozilla/5.0 (Windows NT 6.3; WOW64; rv:32.0) Gecko/20100101 Firefox/32.0"));
+    QCOMPARE(check.headers.value("user-agent"), browserUserAgent);
 
     // a place away from the corner, so that a position stored in pixels would show
     xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), window,

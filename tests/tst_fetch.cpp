@@ -115,7 +115,7 @@ void tst_Fetch::init()
 {
     removeStateFiles();
     answer = LocalServer::response("<html><title>t</title></html>");
-    window = new MainWindow;
+    window = new MainWindow(testSetup());
 }
 
 void tst_Fetch::cleanup()
@@ -161,8 +161,7 @@ void tst_Fetch::httpGet()
     const SeenRequest request = server.requests.first();
     QCOMPARE(request.method, QByteArray("GET"));
     QCOMPARE(request.path, QByteArray("/page?x=1"));
-    QCOMPARE(request.headers.value("user-agent"),
-             QByteArray("Mozilla/5.0 (Windows NT 6.3; WOW64; rv:32.0) Gecko/20100101 Firefox/32.0"));
+    QCOMPARE(request.headers.value("user-agent"), browserUserAgent);
     // only the network layer's own headers besides ours
     const QSet<QByteArray> own{"host", "user-agent", "connection", "accept-encoding", "accept-language", "proxy-connection"};
     for (const QByteArray &name : request.headers.keys())

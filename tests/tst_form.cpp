@@ -41,7 +41,7 @@ void tst_Form::initTestCase()
 {
     routeProxyTo(refusedPort());
     removeStateFiles();
-    window = new MainWindow;
+    window = new MainWindow(testSetup());
 }
 
 void tst_Form::cleanupTestCase()

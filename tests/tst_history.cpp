@@ -166,7 +166,7 @@ void tst_History::loadInTableOrder()
     QSqlQuery(QStringLiteral("insert into address(url) values('%1')").arg(QString(2049, 'x')), db);
     db.close();
     {
-        MainWindow w;
+        MainWindow w(testSetup());
         QAbstractItemModel *model = w.findChild<QLineEdit *>("addressBar")->completer()->model();
         // the stored rows, then the blank start page of this run
         QTRY_COMPARE(model->rowCount(), 6);
@@ -249,7 +249,7 @@ void tst_History::waitsForAnotherBrowser()
     storeHistory(db, QStringLiteral("first"));
     QThread *other = anotherBrowser(QStringLiteral("immediate"), 1500);
     {
-        MainWindow w;
+        MainWindow w(testSetup());
         QVERIFY(QMetaObject::invokeMethod(&w, "saveWebAddress", Q_ARG(QString, "http://second")));
     }   // the window waits for its rows on the way out
     other->wait();
@@ -279,7 +279,7 @@ void tst_History::windowOffersStoredFirst()
     for (const char *url : {"b.org", "a.org"})
         storeHistory(db, QLatin1String(url));
     {
-        MainWindow w;
+        MainWindow w(testSetup());
         QAbstractItemModel *offered = w.findChild<QLineEdit *>("addressBar")->completer()->model();
         QVERIFY(QMetaObject::invokeMethod(&w, "saveWebAddress", Q_ARG(QString, "http://c.org")));
         QTRY_VERIFY(offered->rowCount() >= 4);
@@ -317,7 +317,7 @@ void tst_History::typedTextStored()
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
     {
-        MainWindow w;
+        MainWindow w(testSetup());
         auto *address = w.findChild<QLineEdit *>("addressBar");
         address->setText(typed);
         QTest::keyClick(address, Qt::Key_Return);
@@ -350,7 +350,7 @@ void tst_History::completion()
     QFETCH(QString, typed);
     QFETCH(bool, offered);
     {
-        MainWindow w;
+        MainWindow w(testSetup());
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QTRY_COMPARE(floatingLabel(&w)->text(), QStringLiteral("Done."));
@@ -385,7 +385,7 @@ void tst_History::keptSafe()
     routeProxyTo(server.serverPort());
     const QString stored = QStringLiteral("alice@127.0.0.1:%1").arg(server.serverPort()) + path;
     {
-        MainWindow w;
+        MainWindow w(testSetup());
         auto *address = w.findChild<QLineEdit *>("addressBar");
         address->setText(QStringLiteral("http://alice:S3cretPw@127.0.0.1:%1").arg(server.serverPort()) + path);
         QTest::keyClick(address, Qt::Key_Return);
@@ -416,7 +416,7 @@ void tst_History::pagesOwnLoads()
     routeProxyTo(server.serverPort());
     const QString host = QStringLiteral("127.0.0.1:%1").arg(server.serverPort()), loop = host + "/loop";
     {
-        MainWindow w;
+        MainWindow w(testSetup());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.findChild<QLineEdit *>("addressBar")->setText(loop);
@@ -447,7 +447,7 @@ void tst_History::clearHistory()
     storeHistory(db, QStringLiteral("old.org"));
     QThread *other = anotherBrowser(QStringLiteral("exclusive"), 3000);
     {
-        MainWindow w;
+        MainWindow w(testSetup());
         QVERIFY(QMetaObject::invokeMethod(&w, "saveWebAddress", Q_ARG(QString, "http://a.org")));
         QVERIFY(QMetaObject::invokeMethod(&w, "saveWebAddress", Q_ARG(QString, "b.org")));
         QTRY_VERIFY(floatingLabel(&w)->isHidden());

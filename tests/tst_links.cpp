@@ -110,7 +110,7 @@ void tst_Links::init()
 {
     removeStateFiles();
     handed.clear();
-    window = new MainWindow;
+    window = new MainWindow(testSetup());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
 }
@@ -289,7 +289,7 @@ void tst_Links::folderFromPage()
         listings += reply->url() == QUrl::fromLocalFile(folder) && reply->error() == QNetworkReply::NoError;
     });
     // hidden files and the browser's own folder give the page nothing, not even that they are there
-    const QString ours = QCoreApplication::applicationDirPath() + QStringLiteral("/ours.png");
+    const QString ours = stateFolder() + QStringLiteral("/ours.png");
     for (const QString &picture : {root + QStringLiteral("/own.png"), root + QStringLiteral("/.hidden.png"), ours})
         QVERIFY(QImage(7, 9, QImage::Format_RGB32).save(picture, "PNG"));
     for (const char *name : {"own", ".hidden"}) {

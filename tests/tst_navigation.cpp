@@ -65,7 +65,7 @@ void tst_Navigation::initTestCase()
 void tst_Navigation::init()
 {
     removeStateFiles();
-    window = new MainWindow;
+    window = new MainWindow(testSetup());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     // the start page's own finish would take the focus from the address field

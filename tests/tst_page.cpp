@@ -80,7 +80,7 @@ void tst_Page::initTestCase()
 void tst_Page::init()
 {
     removeStateFiles();
-    window = new MainWindow;
+    window = new MainWindow(testSetup());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
 }

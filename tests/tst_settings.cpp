@@ -69,7 +69,7 @@ void tst_Settings::startState()
         file.write(ini);
     }
     {
-        MainWindow w;
+        MainWindow w(testSetup());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.size(), QSize(999, 651));
@@ -91,7 +91,7 @@ void tst_Settings::startState()
 void tst_Settings::geometryRestored()
 {
     {
-        MainWindow w;
+        MainWindow w(testSetup());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.setGeometry(37, 24, 700, 480);
@@ -99,7 +99,7 @@ void tst_Settings::geometryRestored()
         w.findChild<QAction *>("actionZoom_In")->trigger();
     }
     dropHistoryConnection();
-    MainWindow again;
+    MainWindow again(testSetup());
     again.show();
     QVERIFY(QTest::qWaitForWindowExposed(&again));
     QCOMPARE(again.geometry(), QRect(37, 24, 700, 480));

@@ -9,6 +9,14 @@
 #include <QWebView>
 #include <QtTest>
 
+// a window that checks after the browser's own delay
+static WindowSetup checkingSetup()
+{
+    WindowSetup setup = testSetup();
+    setup.updateCheckDelay = WindowSetup().updateCheckDelay;
+    return setup;
+}
+
 class tst_UpdateCheck : public QObject
 {
     Q_OBJECT
@@ -80,7 +88,7 @@ void tst_UpdateCheck::offer()
     QFETCH(QString, answer);
     QFETCH(QString, heading);
     page = "<html><body><h2>Tesk Browser</h2>" + published + "</body></html>";
-    MainWindow w;
+    MainWindow w(checkingSetup());
     sinceStart.start();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -115,8 +123,7 @@ void tst_UpdateCheck::offer()
     // asked about two seconds after start, not at once and not much later
     QVERIFY2(askedAfter >= 1500 && askedAfter <= 4000, qPrintable(QString::number(askedAfter)));
     QCOMPARE(server.requests.first().path, QByteArray("/"));
-    QCOMPARE(server.requests.first().headers.value("user-agent"),
-             QByteArray("Mozilla/5.0 (Windows NT 6.3; WOW64; rv:32.0) Gecko/20100101 Firefox/32.0"));
+    QCOMPARE(server.requests.first().headers.value("user-agent"), browserUserAgent);
     if (answer.isEmpty()) {
         QTest::qWait(500);
         QVERIFY(title.isEmpty());
@@ -137,7 +144,7 @@ void tst_UpdateCheck::offer()
 void tst_UpdateCheck::closedWhileFetching()
 {
     page = "<p>version 9.0</p>";
-    MainWindow w;
+    MainWindow w(checkingSetup());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     closeDuringFetch = &w;
@@ -153,7 +160,7 @@ void tst_UpdateCheck::projectPageNeverAnswers()
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
     routeProxyTo(silent.serverPort());
-    MainWindow w;
+    MainWindow w(checkingSetup());
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     auto *view = w.findChild<QWebView *>("webView");

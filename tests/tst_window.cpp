@@ -49,14 +49,14 @@ void tst_Window::cleanup()
 
 void tst_Window::titleAfterConstruction()
 {
-    MainWindow w;
+    MainWindow w(testSetup());
     QCOMPARE(w.windowTitle(), QStringLiteral("Tesk Browser version 3.0"));
     QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Tesk Browser"));
 }
 
 void tst_Window::barsHidden()
 {
-    MainWindow w;
+    MainWindow w(testSetup());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(!w.findChild<QMenuBar *>("menuBar")->isVisible());
@@ -68,7 +68,7 @@ void tst_Window::barsHidden()
 
 void tst_Window::labelGeometry()
 {
-    MainWindow w;
+    MainWindow w(testSetup());
     QLabel *label = floatingLabel(&w);
     QVERIFY(label);
     QCOMPARE(label->geometry(), QRect(949, 100, 150, 40));
@@ -96,7 +96,7 @@ void tst_Window::labelGeometry()
 
 void tst_Window::exitCodeAfterClose()
 {
-    MainWindow w;
+    MainWindow w(testSetup());
     w.show();
     QTimer::singleShot(0, &w, &QWidget::close);
     QCOMPARE(QApplication::exec(), 0);
@@ -111,7 +111,7 @@ static QString resourceText(const QString &path)
 
 void tst_Window::aboutBox()
 {
-    MainWindow w;
+    MainWindow w(testSetup());
     QString title, text;
     QTimer::singleShot(100, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -129,7 +129,7 @@ void tst_Window::aboutBox()
 
 void tst_Window::styleSheetApplied()
 {
-    MainWindow w;
+    MainWindow w(testSetup());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(qApp->styleSheet(), resourceText(":/style.css"));
@@ -158,7 +158,7 @@ void tst_Window::webAttributes()
         S::globalSettings()->setAttribute(attribute, false);
     for (const S::WebAttribute attribute : offAttributes)
         S::globalSettings()->setAttribute(attribute, true);
-    MainWindow w;
+    MainWindow w(testSetup());
     for (const S::WebAttribute attribute : attributes)
         QVERIFY2(S::globalSettings()->testAttribute(attribute), qPrintable(QString::number(attribute)));
     for (const S::WebAttribute attribute : offAttributes)

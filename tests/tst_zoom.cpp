@@ -11,6 +11,7 @@
 // reaches the window's own wheel handler, as the event filter does
 struct ZoomProbe : MainWindow
 {
+    ZoomProbe() : MainWindow(testSetup()) {}
     using MainWindow::wheelEvent;
 };
 
@@ -104,7 +105,7 @@ void tst_Zoom::steps()
 // the application-wide filter and the window's own handler each take a turn
 void tst_Zoom::wheelThroughWindow()
 {
-    MainWindow w;
+    MainWindow w(testSetup());
     auto *view = w.findChild<QWebView *>("webView");
     // what is at the top of the view stays in view as the page grows and shrinks
     w.show();
