@@ -1,17 +1,11 @@
 // The first command-line argument opens at start, anchor and all; further arguments are ignored.
-#include "mainwindow.h"
 #include "testsupport.h"
 
-#include <QApplication>
-#include <QLineEdit>
-#include <QTemporaryDir>
 #include <QWebFrame>
-#include <QWebView>
-#include <QtTest>
 
 static QString pagePath;
 
-class tst_CommandLine : public QObject
+class tst_CommandLine : public QObject, WindowFixture
 {
     Q_OBJECT
 
@@ -22,20 +16,15 @@ private slots:
 void tst_CommandLine::firstArgumentOpens()
 {
     routeProxyTo(refusedPort());
-    removeStateFiles();
-    {
-        // the browser's own start reads the application's arguments
-        WindowSetup setup = testSetup();
-        setup.arguments = WindowSetup().arguments;
-        MainWindow w(setup);
-        w.show();
-        QTRY_COMPARE(w.windowTitle(), QStringLiteral("Opened from the command line"));
-        QCOMPARE(w.findChild<QLineEdit *>("addressBar")->text(), QUrl::fromLocalFile(pagePath).toString() + "#part");
-        // the page opens at its anchor, far below the top
-        QTRY_VERIFY(w.findChild<QWebView *>("webView")->page()->mainFrame()->scrollPosition().y() > 1000);
-    }
-    dropHistoryConnection();
-    removeStateFiles();
+    // the browser's own start reads the application's arguments
+    WindowSetup setup = testSetup();
+    setup.arguments = WindowSetup().arguments;
+    QVERIFY(openWindow(setup));
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Opened from the command line"));
+    QCOMPARE(address()->text(), QUrl::fromLocalFile(pagePath).toString() + "#part");
+    // the page opens at its anchor, far below the top
+    QTRY_VERIFY(view()->page()->mainFrame()->scrollPosition().y() > 1000);
+    closeWindow();
 }
 
 int main(int argc, char *argv[])

@@ -166,7 +166,7 @@ void tst_EndToEnd::session()
     const auto enter = [&](const QString &address) {
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
         xdotool({QStringLiteral("key"), QStringLiteral("alt+d")});
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), address});
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("12"), address});
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     };
     const QString second = QStringLiteral("127.0.0.1:%1/second").arg(server.serverPort());

@@ -15,7 +15,7 @@
 
 static_assert(!std::is_polymorphic<MainWindowForm>::value, "the form record is a plain record");
 
-class tst_Form : public QObject
+class tst_Form : public QObject, WindowFixture
 {
     Q_OBJECT
 
@@ -32,23 +32,17 @@ private slots:
     void menuOrder();
     void sizes();
     void existingObjectName();
-
-private:
-    MainWindow *window = nullptr;
 };
 
 void tst_Form::initTestCase()
 {
     routeProxyTo(refusedPort());
-    removeStateFiles();
-    window = new MainWindow(testSetup());
+    QVERIFY(openWindow());
 }
 
 void tst_Form::cleanupTestCase()
 {
-    delete window;
-    dropHistoryConnection();
-    removeStateFiles();
+    closeWindow();
 }
 
 void tst_Form::tree_data()
@@ -162,8 +156,7 @@ void tst_Form::actions()
 
 void tst_Form::widgetTexts()
 {
-    auto *address = window->findChild<QLineEdit *>("addressBar");
-    QCOMPARE(address->placeholderText(), QStringLiteral("Type address or keyword then Enter."));
+    QCOMPARE(address()->placeholderText(), QStringLiteral("Type address or keyword then Enter."));
     QCOMPARE(window->findChild<QPlainTextEdit *>("plainTextEdit")->placeholderText(),
              QStringLiteral("Type the GET/POST data here in name=value& format."));
     auto *menuButton = window->findChild<QPushButton *>("pushButtonMainMenu");
@@ -174,7 +167,7 @@ void tst_Form::widgetTexts()
     QCOMPARE(window->findChild<QPushButton *>("pushButtonGet")->text(), QStringLiteral("GET"));
     QCOMPARE(window->findChild<QPushButton *>("pushButtonPost")->text(), QStringLiteral("POST"));
     QCOMPARE(window->findChild<QMenu *>("menuMenu")->title(), QStringLiteral("Menu"));
-    QCOMPARE(window->findChild<QWebView *>("webView")->url(), QUrl(QStringLiteral("about:blank")));
+    QCOMPARE(view()->url(), QUrl(QStringLiteral("about:blank")));
 }
 
 void tst_Form::menuOrder()
@@ -207,9 +200,9 @@ void tst_Form::sizes()
     QCOMPARE(window->findChild<QPushButton *>("pushButtonForward")->maximumWidth(), 60);
     QCOMPARE(window->findChild<QPushButton *>("pushButtonMainMenu")->maximumWidth(), 70);
     QCOMPARE(window->findChild<QWidget *>("widgetAddressBar")->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
-    const QSizePolicy address = window->findChild<QLineEdit *>("addressBar")->sizePolicy();
-    QCOMPARE(address.horizontalPolicy(), QSizePolicy::Expanding);
-    QCOMPARE(address.verticalPolicy(), QSizePolicy::MinimumExpanding);
+    const QSizePolicy field = address()->sizePolicy();
+    QCOMPARE(field.horizontalPolicy(), QSizePolicy::Expanding);
+    QCOMPARE(field.verticalPolicy(), QSizePolicy::MinimumExpanding);
 
     const QLayout *strip = window->findChild<QWidget *>("widgetAddressBar")->layout();
     QCOMPARE(strip->spacing(), 6);
