@@ -47,7 +47,7 @@ struct TlsServer : LocalServer
     }
 };
 
-class tst_Fetch : public QObject
+class tst_Fetch : public QObject, WindowFixture
 {
     Q_OBJECT
 
@@ -55,7 +55,7 @@ signals:
     void requestDownload(const QNetworkRequest &request);
 
 private slots:
-    void initTestCase();
+    void initTestCase() { routeProxyTo(server.serverPort()); }
     void init();
     void cleanup();
     void httpGet_data();
@@ -96,7 +96,6 @@ private:
                                                   "WWW-Authenticate: Basic realm=\"<b>Staff</b>  caf\xc3\xa9 only \xe2\x80\xae" + QByteArray(100, 'x') + "\"\r\n");
         return answer;
     }};
-    MainWindow *window = nullptr;
     QString fetch(const QString &url, const QString &outputType = QString())
     {
         QString text;
@@ -106,23 +105,15 @@ private:
     }
 };
 
-void tst_Fetch::initTestCase()
-{
-    routeProxyTo(server.serverPort());
-}
-
 void tst_Fetch::init()
 {
-    removeStateFiles();
     answer = LocalServer::response("<html><title>t</title></html>");
-    window = new MainWindow(testSetup());
+    QVERIFY(openWindow());
 }
 
 void tst_Fetch::cleanup()
 {
-    delete window;
-    dropHistoryConnection();
-    removeStateFiles();
+    closeWindow();
     server.requests.clear();
     qInstallMessageHandler(nullptr);
     qunsetenv("no_proxy");
@@ -197,7 +188,7 @@ void tst_Fetch::form()
     QFETCH(QByteArray, seen);
     QFETCH(QByteArray, method);
     QFETCH(QByteArray, body);
-    window->findChild<QLineEdit *>("addressBar")->setText(server.url().toString(QUrl::StripTrailingSlash) + path);
+    address()->setText(server.url().toString(QUrl::StripTrailingSlash) + path);
     window->findChild<QPlainTextEdit *>("plainTextEdit")->setPlainText(QString::fromUtf8("a=1&b=\xc3\xbc\xe2\x82\xac\nc=2"));
     window->findChild<QPushButton *>(button)->click();
     const auto sent = [&] {
@@ -235,7 +226,6 @@ void tst_Fetch::login()
     QFETCH(QString, asks);
     QFETCH(QString, prompt);
     QFETCH(QString, title);
-    window->show();
     QVERIFY(QTest::qWaitForWindowActive(window));
     QStringList asked;   // per ask: the focus, whether it sits over the window, its text as read out, the name
     DialogAnswerer answerer([&](QDialog *dialog) {
@@ -252,12 +242,11 @@ void tst_Fetch::login()
             asked.last() += " (password shown)";
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
-    auto *address = window->findChild<QLineEdit *>("addressBar");
-    address->setText(server.url(path).toString());
+    address()->setText(server.url(path).toString());
     for (int load = 0; load < 2; ++load) {
-        QTest::keyClick(address, Qt::Key_Return);
+        QTest::keyClick(address(), Qt::Key_Return);
         QTRY_COMPARE(window->windowTitle(), title);
-        QTRY_COMPARE(floatingLabel(window)->text(), QStringLiteral("Done."));
+        QTRY_COMPARE(label()->text(), QStringLiteral("Done."));
     }
     QStringList expected;
     for (const QChar ask : asks)
@@ -266,7 +255,7 @@ void tst_Fetch::login()
     QCOMPARE(asked, expected);
 
     // the login lives for the run only: neither the settings nor the history keep it
-    delete window;
+    delete window;   // closeWindow would take the files along
     window = nullptr;
     for (const QString &file : {settingsPath(), historyPath()}) {
         QFile stored(file);
@@ -311,7 +300,6 @@ void tst_Fetch::certificate()
     TlsServer tls;   // its pages are titled "ok"
     const QString page = QStringLiteral("https://127.0.0.1:%1/").arg(tls.serverPort());
     answer = LocalServer::response("<title>Pictures</title><img src='" + page.toUtf8() + "picture.png'>");
-    window->show();
     QVERIFY(QTest::qWaitForWindowActive(window));
     QStringList asked;
     // Escape, then Enter on the default, then Continue
@@ -322,16 +310,15 @@ void tst_Fetch::certificate()
     });
     const QString reason = "The certificate of 127.0.0.1 is vouched for by no one this browser knows";
     const QStringList titles{"Pictures", "Certificate problem: 127.0.0.1", "Certificate problem: 127.0.0.1", "ok", "Pictures"};
-    QWebPage *shown = window->findChild<QWebView *>("webView")->page();
-    auto *bar = window->findChild<QLineEdit *>("addressBar");
+    QWebPage *shown = view()->page();
     for (int i = 0; i < titles.size(); ++i) {
         shown->networkAccessManager()->clearConnectionCache();   // the trust outlives a connection
-        bar->setText(i % 4 ? page : server.url("/pictures").toString());
+        address()->setText(i % 4 ? page : server.url("/pictures").toString());
         // the window's Reload of the explanation tries the address again
-        i == 2 ? window->findChild<QAction *>("actionReload")->trigger() : QTest::keyClick(bar, Qt::Key_Return);
+        i == 2 ? window->findChild<QAction *>("actionReload")->trigger() : QTest::keyClick(address(), Qt::Key_Return);
         QTRY_COMPARE(asked.size(), qMin(i, 3));
         QTRY_COMPARE(window->windowTitle(), titles[i]);
-        QTRY_COMPARE(floatingLabel(window)->text(), QStringLiteral("Done."));
+        QTRY_COMPARE(label()->text(), QStringLiteral("Done."));
         QCOMPARE(asked.size(), qMin(i, 3));
         QCOMPARE(shown->mainFrame()->toPlainText().contains(reason), i == 1 || i == 2);
     }
@@ -355,8 +342,7 @@ void tst_Fetch::downloadLogged()
     QFETCH(QUrl, url);
     QFETCH(QString, line);
     qInstallMessageHandler(captureLog);
-    QWebPage *page = window->findChild<QWebView *>("webView")->page();
-    emit page->downloadRequested(QNetworkRequest(url));
+    emit view()->page()->downloadRequested(QNetworkRequest(url));
     connect(this, SIGNAL(requestDownload(QNetworkRequest)), window,
             SLOT(on_webView_downloadRequested(QNetworkRequest)), Qt::QueuedConnection);
     emit requestDownload(QNetworkRequest(url));
@@ -368,13 +354,12 @@ void tst_Fetch::downloadLogged()
 void tst_Fetch::unsupportedLogged()
 {
     qInstallMessageHandler(captureLog);
-    auto *view = window->findChild<QWebView *>("webView");
     const QUrl url = server.url("/file.bin");
-    QSignalSpy finished(view, &QWebView::loadFinished);
-    view->load(url);
+    QSignalSpy finished(view(), &QWebView::loadFinished);
+    view()->load(url);
     QTRY_COMPARE(logLines, QStringList{QStringLiteral("unsupported:  \"%1\"").arg(url.toString())});
     QTRY_VERIFY(finished.contains(QVariantList{false}));
-    QCOMPARE(view->title(), QString());   // no page of the engine's in its place
+    QCOMPARE(view()->title(), QString());   // no page of the engine's in its place
     // nobody reads the rest: the transfer is cut off, not left running
     QTRY_COMPARE(server.cutShort, 1);
 

@@ -16,14 +16,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardItemModel>
-#include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 #include <QWebView>
 #include <QtTest>
 #include <ctime>
 
-class tst_History : public QObject
+class tst_History : public QObject, WindowFixture
 {
     Q_OBJECT
 
@@ -52,9 +50,14 @@ private slots:
     void clearHistory();
 
 private:
-    QTemporaryDir dir;
-    QSqlDatabase db;
-    QStringList storedUrls();
+    QSqlDatabase db;   // the window's history file, as another browser opens it
+    // the window goes, its rows written; its files stay to be read
+    void endWindow()
+    {
+        delete window;
+        window = nullptr;
+        dropHistoryConnection();
+    }
 };
 
 void tst_History::init()
@@ -63,27 +66,14 @@ void tst_History::init()
     routeProxyTo(refusedPort());
     removeStateFiles();
     db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("test"));
-    db.setDatabaseName(dir.filePath(QStringLiteral("urls.db3")));
+    db.setDatabaseName(historyPath());
 }
 
 void tst_History::cleanup()
 {
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("test"));
-    QFile::remove(dir.filePath(QStringLiteral("urls.db3")));
-    dropHistoryConnection();
-    removeStateFiles();
-}
-
-QStringList tst_History::storedUrls()
-{
-    QStringList urls;
-    db.open();
-    QSqlQuery query(QStringLiteral("select url from address"), db);
-    while (query.next())
-        urls << query.value(0).toString();
-    db.close();
-    return urls;
+    closeWindow();
 }
 
 void tst_History::storedText_data()
@@ -124,7 +114,7 @@ void tst_History::storedText()
     QCOMPARE(historyText(address), stored);
     storeHistory(db, historyText(address));
     storeHistory(db, QStringLiteral("after"));
-    QCOMPARE(storedUrls(), (QStringList{stored, QStringLiteral("after")}));
+    QCOMPARE(storedHistory(), (QStringList{stored, QStringLiteral("after")}));
 }
 
 void tst_History::timestamp_data()
@@ -151,12 +141,11 @@ void tst_History::everyVisitKept()
 {
     for (int i = 0; i < 3; ++i)
         storeHistory(db, QStringLiteral("example.com"));
-    QCOMPARE(storedUrls(), (QStringList{"example.com", "example.com", "example.com"}));
+    QCOMPARE(storedHistory(), (QStringList{"example.com", "example.com", "example.com"}));
 }
 
 void tst_History::loadInTableOrder()
 {
-    db.setDatabaseName(historyPath());
     // a table with more columns than the browser uses keeps working; an older version's password is not offered
     db.open();
     QSqlQuery(QStringLiteral("create table address(id integer primary key, url text, created_date text, note text)"), db);
@@ -165,20 +154,18 @@ void tst_History::loadInTableOrder()
     // a flood left by an older version is not offered
     QSqlQuery(QStringLiteral("insert into address(url) values('%1')").arg(QString(2049, 'x')), db);
     db.close();
-    {
-        MainWindow w(testSetup());
-        QAbstractItemModel *model = w.findChild<QLineEdit *>("addressBar")->completer()->model();
-        // the stored rows, then the blank start page of this run
-        QTRY_COMPARE(model->rowCount(), 6);
-        QStringList loaded;
-        for (int row = 0; row < model->rowCount(); ++row)
-            loaded << model->index(row, 0).data().toString();
-        QCOMPARE(loaded, (QStringList{"c.org", "a.org", "c.org", "ann@b.org/x", "bob@d.org", "about:blank"}));
-        QCOMPARE(model->columnCount(), 1);
-        QVERIFY(QMetaObject::invokeMethod(&w, "saveWebAddress", Q_ARG(QString, "http://d.org")));
-    }
-    dropHistoryConnection();
-    QCOMPARE(storedUrls().last(), QStringLiteral("d.org"));
+    window = new MainWindow(testSetup());   // on the file as it stands: openWindow starts afresh
+    QAbstractItemModel *model = address()->completer()->model();
+    // the stored rows, then the blank start page of this run
+    QTRY_COMPARE(model->rowCount(), 6);
+    QStringList loaded;
+    for (int row = 0; row < model->rowCount(); ++row)
+        loaded << model->index(row, 0).data().toString();
+    QCOMPARE(loaded, (QStringList{"c.org", "a.org", "c.org", "ann@b.org/x", "bob@d.org", "about:blank"}));
+    QCOMPARE(model->columnCount(), 1);
+    QVERIFY(QMetaObject::invokeMethod(window, "saveWebAddress", Q_ARG(QString, "http://d.org")));
+    endWindow();
+    QCOMPARE(storedHistory().last(), QStringLiteral("d.org"));
 }
 
 void tst_History::unusableFiles_data()
@@ -196,9 +183,8 @@ void tst_History::unusableFiles()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, keepsHistory);
-    const QString path = dir.filePath(QStringLiteral("urls.db3"));
     if (!content.isNull()) {
-        QFile file(path);
+        QFile file(historyPath());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
@@ -209,20 +195,21 @@ void tst_History::unusableFiles()
     ::clearHistory(db);
     storeHistory(db, QStringLiteral("example.org"));
     if (keepsHistory) {
-        QCOMPARE(storedUrls(), QStringList{QStringLiteral("example.org")});
+        QCOMPARE(storedHistory(), QStringList{QStringLiteral("example.org")});
     } else {
-        QFile file(path);
+        QFile file(historyPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), content);
     }
 }
 
 // Another browser that adds a row and holds the file's lock ("immediate": others may still read,
-// "exclusive": nobody may) for `ms`; the caller waits for the thread and deletes it.
-static QThread *anotherBrowser(const QString &lock, int ms)
+// "exclusive": nobody may) until `done` is released, then `linger` ms more; the caller waits for
+// the thread and deletes it.
+static QThread *anotherBrowser(const QString &lock, QSemaphore &done, int linger = 0)
 {
     QSemaphore locked;
-    QThread *other = QThread::create([&locked, lock, ms] {
+    QThread *other = QThread::create([&locked, &done, lock, linger] {
         {
             QSqlDatabase peer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peer"));
             peer.setDatabaseName(historyPath());
@@ -231,7 +218,8 @@ static QThread *anotherBrowser(const QString &lock, int ms)
             query.exec(QStringLiteral("begin ") + lock);
             query.exec(QStringLiteral("insert into address(url, created_date) values('peer', '')"));
             locked.release();
-            QThread::msleep(ms);
+            done.tryAcquire(1, 10000);   // a test that failed before the release still ends
+            QThread::msleep(linger);
             query.exec(QStringLiteral("commit"));
             peer.close();
         }
@@ -245,17 +233,18 @@ static QThread *anotherBrowser(const QString &lock, int ms)
 // another browser holds the write lock for a while: the window's visit waits and is stored
 void tst_History::waitsForAnotherBrowser()
 {
-    db.setDatabaseName(historyPath());
     storeHistory(db, QStringLiteral("first"));
-    QThread *other = anotherBrowser(QStringLiteral("immediate"), 1500);
-    {
-        MainWindow w(testSetup());
-        QVERIFY(QMetaObject::invokeMethod(&w, "saveWebAddress", Q_ARG(QString, "http://second")));
-    }   // the window waits for its rows on the way out
+    QSemaphore done;
+    // a bounded hold, on purpose: the window's thread meets the lock meanwhile, and a visit lost
+    // to it would be missing
+    QThread *other = anotherBrowser(QStringLiteral("immediate"), done, 200);
+    window = new MainWindow(testSetup());
+    QVERIFY(QMetaObject::invokeMethod(window, "saveWebAddress", Q_ARG(QString, "http://second")));
+    done.release();
+    endWindow();   // the window waits for its rows on the way out
     other->wait();
     delete other;
-    dropHistoryConnection();
-    QCOMPARE(storedUrls(), (QStringList{"first", "peer", "about:blank", "second"}));
+    QCOMPARE(storedHistory(), (QStringList{"first", "peer", "about:blank", "second"}));
 }
 
 // writes leave the window at once, yet reach the file in order and all of them
@@ -269,26 +258,23 @@ void tst_History::writerKeepsOrder()
         for (const char *url : {"c.org", "a.org", "c.org"})
             writer.store(QLatin1String(url));
     }
-    QCOMPARE(storedUrls(), (QStringList{"c.org", "a.org", "c.org"}));
+    QCOMPARE(storedHistory(), (QStringList{"c.org", "a.org", "c.org"}));
 }
 
 // the history is read off the window's thread, yet offered before the addresses of this run
 void tst_History::windowOffersStoredFirst()
 {
-    db.setDatabaseName(historyPath());
     for (const char *url : {"b.org", "a.org"})
         storeHistory(db, QLatin1String(url));
-    {
-        MainWindow w(testSetup());
-        QAbstractItemModel *offered = w.findChild<QLineEdit *>("addressBar")->completer()->model();
-        QVERIFY(QMetaObject::invokeMethod(&w, "saveWebAddress", Q_ARG(QString, "http://c.org")));
-        QTRY_VERIFY(offered->rowCount() >= 4);
-        QStringList texts;
-        for (int row = 0; row < offered->rowCount(); ++row)
-            texts << offered->index(row, 0).data().toString();
-        QCOMPARE(texts.mid(0, 2), (QStringList{"b.org", "a.org"}));
-        QVERIFY(texts.indexOf("c.org") > 1);
-    }
+    window = new MainWindow(testSetup());
+    QAbstractItemModel *offered = address()->completer()->model();
+    QVERIFY(QMetaObject::invokeMethod(window, "saveWebAddress", Q_ARG(QString, "http://c.org")));
+    QTRY_VERIFY(offered->rowCount() >= 4);
+    QStringList texts;
+    for (int row = 0; row < offered->rowCount(); ++row)
+        texts << offered->index(row, 0).data().toString();
+    QCOMPARE(texts.mid(0, 2), (QStringList{"b.org", "a.org"}));
+    QVERIFY(texts.indexOf("c.org") > 1);
 }
 
 void tst_History::typedTextStored_data()
@@ -311,20 +297,16 @@ void tst_History::typedTextStored()
     qputenv("TZ", "TESK-5:30");
     tzset();
     QCOMPARE(QDateTime::currentDateTime().offsetFromUtc(), 19800);
-    QFile page(dir.filePath(QStringLiteral("page.html")));
+    QFile page(stateFolder() + QStringLiteral("/page.html"));
     QVERIFY(page.open(QIODevice::WriteOnly));
     page.close();
     const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    {
-        MainWindow w(testSetup());
-        auto *address = w.findChild<QLineEdit *>("addressBar");
-        address->setText(typed);
-        QTest::keyClick(address, Qt::Key_Return);
-    }
+    QDir::setCurrent(stateFolder());
+    QVERIFY(openWindow());
+    address()->setText(typed);
+    QTest::keyClick(address(), Qt::Key_Return);
+    endWindow();
     QDir::setCurrent(previous);
-    dropHistoryConnection();
-    db.setDatabaseName(historyPath());
     db.open();
     QSqlQuery query(QStringLiteral("select url, created_date from address where url != 'about:blank'"), db);
     QVERIFY(query.next());
@@ -349,18 +331,13 @@ void tst_History::completion()
 {
     QFETCH(QString, typed);
     QFETCH(bool, offered);
-    {
-        MainWindow w(testSetup());
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTRY_COMPARE(floatingLabel(&w)->text(), QStringLiteral("Done."));
-        QVERIFY(QMetaObject::invokeMethod(&w, "saveWebAddress", Q_ARG(QString, "http://example.com/")));
-        auto *address = w.findChild<QLineEdit *>("addressBar");
-        address->setFocus();
-        QTest::keyClicks(address, typed);
-        QCOMPARE(address->completer()->popup()->isVisible(), offered);
-        QCOMPARE(address->text(), typed);
-    }
+    QVERIFY(openWindow(testSetup(), true));
+    QTRY_COMPARE(label()->text(), QStringLiteral("Done."));
+    QVERIFY(QMetaObject::invokeMethod(window, "saveWebAddress", Q_ARG(QString, "http://example.com/")));
+    address()->setFocus();
+    QTest::keyClicks(address(), typed);
+    QCOMPARE(address()->completer()->popup()->isVisible(), offered);
+    QCOMPARE(address()->text(), typed);
 }
 
 void tst_History::keptSafe_data()
@@ -384,20 +361,17 @@ void tst_History::keptSafe()
     });
     routeProxyTo(server.serverPort());
     const QString stored = QStringLiteral("alice@127.0.0.1:%1").arg(server.serverPort()) + path;
-    {
-        MainWindow w(testSetup());
-        auto *address = w.findChild<QLineEdit *>("addressBar");
-        address->setText(QStringLiteral("http://alice:S3cretPw@127.0.0.1:%1").arg(server.serverPort()) + path);
-        QTest::keyClick(address, Qt::Key_Return);
-        QCOMPARE(address->text(), "http://" + stored);   // as requested
-        QTRY_COMPARE(w.windowTitle(), QStringLiteral("in"));
-        QCOMPARE(server.requests.last().path, path);
-        QCOMPARE(address->text(), "http://" + stored);   // as reached
-        QAbstractItemModel *offered = address->completer()->model();
-        QCOMPARE(offered->match(offered->index(0, 0), Qt::DisplayRole, stored, -1, Qt::MatchContains).size(), kept ? 2 : 0);
-        QVERIFY(offered->match(offered->index(0, 0), Qt::DisplayRole, "S3cretPw", -1, Qt::MatchContains).isEmpty());
-    }
-    dropHistoryConnection();
+    QVERIFY(openWindow());
+    address()->setText(QStringLiteral("http://alice:S3cretPw@127.0.0.1:%1").arg(server.serverPort()) + path);
+    QTest::keyClick(address(), Qt::Key_Return);
+    QCOMPARE(address()->text(), "http://" + stored);   // as requested
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("in"));
+    QCOMPARE(server.requests.last().path, path);
+    QCOMPARE(address()->text(), "http://" + stored);   // as reached
+    QAbstractItemModel *offered = address()->completer()->model();
+    QCOMPARE(offered->match(offered->index(0, 0), Qt::DisplayRole, stored, -1, Qt::MatchContains).size(), kept ? 2 : 0);
+    QVERIFY(offered->match(offered->index(0, 0), Qt::DisplayRole, "S3cretPw", -1, Qt::MatchContains).isEmpty());
+    endWindow();
     QFile file(historyPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(!file.readAll().contains("S3cretPw"));
@@ -415,17 +389,13 @@ void tst_History::pagesOwnLoads()
     });
     routeProxyTo(server.serverPort());
     const QString host = QStringLiteral("127.0.0.1:%1").arg(server.serverPort()), loop = host + "/loop";
-    {
-        MainWindow w(testSetup());
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.findChild<QLineEdit *>("addressBar")->setText(loop);
-        QTest::keyClick(w.findChild<QLineEdit *>("addressBar"), Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(w.windowTitle(), QStringLiteral("150"), 30000);
-        QTest::mouseClick(w.findChild<QWebView *>("webView"), Qt::LeftButton, {}, QPoint(20, 20));
-        QTRY_COMPARE(w.windowTitle(), QStringLiteral("next"));
-    }
-    dropHistoryConnection();
+    QVERIFY(openWindow());
+    address()->setText(loop);
+    QTest::keyClick(address(), Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("150"), 30000);
+    QTest::mouseClick(view(), Qt::LeftButton, {}, QPoint(20, 20));
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("next"));
+    endWindow();
     QCOMPARE(storedHistory().filter(host), (QStringList{loop, loop, loop + "?n=1", host + "/next"}));
 }
 
@@ -441,45 +411,46 @@ void tst_History::clearHistory()
 {
     QFETCH(int, answer);
     QFETCH(bool, cleared);
-    int offered = -1;
     // the stored history reaches the window only after the box is answered
-    db.setDatabaseName(historyPath());
     storeHistory(db, QStringLiteral("old.org"));
-    QThread *other = anotherBrowser(QStringLiteral("exclusive"), 3000);
-    {
-        MainWindow w(testSetup());
-        QVERIFY(QMetaObject::invokeMethod(&w, "saveWebAddress", Q_ARG(QString, "http://a.org")));
-        QVERIFY(QMetaObject::invokeMethod(&w, "saveWebAddress", Q_ARG(QString, "b.org")));
-        QTRY_VERIFY(floatingLabel(&w)->isHidden());
+    QSemaphore answered;
+    QThread *other = anotherBrowser(QStringLiteral("exclusive"), answered);
+    WindowSetup setup = testSetup();
+    setup.labelHideDelay = 0;   // hidden at once, so that the clearing's own label shows
+    window = new MainWindow(setup);
+    QVERIFY(QMetaObject::invokeMethod(window, "saveWebAddress", Q_ARG(QString, "http://a.org")));
+    QVERIFY(QMetaObject::invokeMethod(window, "saveWebAddress", Q_ARG(QString, "b.org")));
+    QTRY_VERIFY(label()->isHidden());
 
-        QString boxText, boxTitle;
-        QMessageBox::StandardButton defaultAnswer = QMessageBox::NoButton;
-        QTimer::singleShot(100, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            boxText = box->text();
-            boxTitle = box->windowTitle();
-            defaultAnswer = box->standardButton(box->defaultButton());
-            box->button(QMessageBox::StandardButton(answer))->click();
-        });
-        w.findChild<QAction *>("actionClear_History")->trigger();
-        QCOMPARE(boxText, QStringLiteral("Are you sure to delete all history?"));
-        QCOMPARE(boxTitle, QStringLiteral("tesk"));
-        QCOMPARE(defaultAnswer, QMessageBox::Cancel);
+    QString boxText, boxTitle;
+    QMessageBox::StandardButton defaultAnswer = QMessageBox::NoButton;
+    DialogAnswerer answerer([&](QDialog *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        boxText = box->text();
+        boxTitle = box->windowTitle();
+        defaultAnswer = box->standardButton(box->defaultButton());
+        box->button(QMessageBox::StandardButton(answer))->click();
+    });
+    window->findChild<QAction *>("actionClear_History")->trigger();
+    answered.release();
+    QCOMPARE(boxText, QStringLiteral("Are you sure to delete all history?"));
+    QCOMPARE(boxTitle, QStringLiteral("tesk"));
+    QCOMPARE(defaultAnswer, QMessageBox::Cancel);
 
-        QLabel *label = floatingLabel(&w);
-        QCOMPARE(!label->isHidden(), cleared);
-        if (cleared)
-            QCOMPARE(label->text(), QStringLiteral("Done."));
+    QCOMPARE(!label()->isHidden(), cleared);
+    if (cleared)
+        QCOMPARE(label()->text(), QStringLiteral("Done."));
 
-        // the completer offers exactly what is still stored, nothing read before the clearing
-        other->wait();
-        delete other;
-        QTest::qWait(300);
-        offered = w.findChild<QLineEdit *>("addressBar")->completer()->model()->rowCount();
-    }
-    const QStringList stored = storedUrls();
+    // the completer offers exactly what is still stored, nothing read before the clearing
+    other->wait();
+    delete other;
+    // the window's own read comes back before one asked for after it
+    bool read = false;
+    window->findChild<HistoryThread *>()->load(window, [&](QList<QStandardItem *> &) { read = true; });
+    QTRY_VERIFY(read);
+    const int offered = address()->completer()->model()->rowCount();
+    endWindow();
+    const QStringList stored = storedHistory();
     QCOMPARE(stored.isEmpty(), cleared);
     QCOMPARE(stored.contains("a.org") && stored.contains("b.org"), !cleared);
     QCOMPARE(offered, stored.size());

@@ -8,36 +8,24 @@
 #include <QWebView>
 #include <QtTest>
 
-// reaches the window's own wheel handler, as the event filter does
+// the window's own wheel handler, as the event filter reaches it
 struct ZoomProbe : MainWindow
 {
-    ZoomProbe() : MainWindow(testSetup()) {}
     using MainWindow::wheelEvent;
 };
 
-class tst_Zoom : public QObject
+class tst_Zoom : public QObject, WindowFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanup();
+    void initTestCase() { routeProxyTo(refusedPort()); }
+    void init() { QVERIFY(openWindow()); }
+    void cleanup() { closeWindow(); }
     void steps_data();
     void steps();
     void wheelThroughWindow();
 };
-
-void tst_Zoom::initTestCase()
-{
-    routeProxyTo(refusedPort());
-    removeStateFiles();
-}
-
-void tst_Zoom::cleanup()
-{
-    dropHistoryConnection();
-    removeStateFiles();
-}
 
 static QWheelEvent wheel(int delta, Qt::KeyboardModifiers modifiers)
 {
@@ -75,41 +63,36 @@ void tst_Zoom::steps()
 {
     QFETCH(QStringList, operations);
     QFETCH(qreal, factor);
-    ZoomProbe w;
-    auto *view = w.findChild<QWebView *>("webView");
     for (const QString &operation : operations) {
         const QStringList parts = operation.split(QLatin1Char(' '));
         const int amount = parts.value(1).toInt();
         if (parts[0] == QLatin1String("in"))
-            w.findChild<QAction *>("actionZoom_In")->trigger();
+            window->findChild<QAction *>("actionZoom_In")->trigger();
         else if (parts[0] == QLatin1String("out"))
-            w.findChild<QAction *>("actionZoom_Out")->trigger();
+            window->findChild<QAction *>("actionZoom_Out")->trigger();
         else if (parts[0] == QLatin1String("normal"))
-            w.findChild<QAction *>("actionZoom_Normal")->trigger();
+            window->findChild<QAction *>("actionZoom_Normal")->trigger();
         else if (parts[0] == QLatin1String("reset"))
-            QVERIFY(QMetaObject::invokeMethod(&w, "resetZoom"));
+            QVERIFY(QMetaObject::invokeMethod(window, "resetZoom"));
         else if (parts[0] == QLatin1String("key")) {   // the keys reach the actions in a window in use
-            w.show();
-            QVERIFY(QTest::qWaitForWindowActive(&w));
-            QTest::keySequence(&w, QKeySequence(parts[1]));
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            QTest::keySequence(window, QKeySequence(parts[1]));
         } else if (parts[0] == QLatin1String("roll"))
-            QVERIFY(QMetaObject::invokeMethod(&w, "rollZoom", Q_ARG(int, amount)));
+            QVERIFY(QMetaObject::invokeMethod(window, "rollZoom", Q_ARG(int, amount)));
         else {
             QWheelEvent event = wheel(amount, parts[0] == QLatin1String("ctrl") ? Qt::ControlModifier : Qt::NoModifier);
-            w.wheelEvent(&event);
+            (window->*&ZoomProbe::wheelEvent)(&event);
         }
     }
-    QCOMPARE(qRound(view->zoomFactor() * 100), qRound(factor * 100));   // the view keeps a float
+    QCOMPARE(qRound(view()->zoomFactor() * 100), qRound(factor * 100));   // the view keeps a float
 }
 
 // the application-wide filter and the window's own handler each take a turn
 void tst_Zoom::wheelThroughWindow()
 {
-    MainWindow w(testSetup());
-    auto *view = w.findChild<QWebView *>("webView");
     // what is at the top of the view stays in view as the page grows and shrinks
-    w.show();
-    QTRY_COMPARE(floatingLabel(&w)->text(), QStringLiteral("Done."));   // the start page has loaded
+    QTRY_COMPARE(label()->text(), QStringLiteral("Done."));   // the start page has loaded
+    QWebView *view = this->view();
     QSignalSpy finished(view, &QWebView::loadFinished);
     const QString text = QStringLiteral("<p>%1</p>").arg(QStringLiteral("words that wrap ").repeated(300)).repeated(20);
     view->setHtml(text + QStringLiteral("<p id='mark'>here</p>") + text);   // lines that wrap anew at each size
@@ -118,17 +101,17 @@ void tst_Zoom::wheelThroughWindow()
     const auto markShown = [&] { return QRect(frame->scrollPosition(), view->size()).contains(frame->findFirstElement("#mark").geometry()); };
     frame->setScrollPosition(frame->findFirstElement("#mark").geometry().topLeft());
     QWheelEvent event = wheel(120, Qt::ControlModifier);
-    QApplication::sendEvent(&w, &event);
+    QApplication::sendEvent(window, &event);
     QCOMPARE(qRound(view->zoomFactor() * 100), 120);
     // the page's and the address field's own filters hand the same turn over once more
     QWheelEvent onPage = wheel(120, Qt::ControlModifier);
     QApplication::sendEvent(view, &onPage);
     QCOMPARE(qRound(view->zoomFactor() * 100), 140);
     QWheelEvent onField = wheel(120, Qt::ControlModifier);
-    QApplication::sendEvent(w.findChild<QWidget *>("addressBar"), &onField);
+    QApplication::sendEvent(address(), &onField);
     QCOMPARE(qRound(view->zoomFactor() * 100), 160);
     QVERIFY(markShown());
-    w.findChild<QAction *>("actionZoom_Normal")->trigger();
+    window->findChild<QAction *>("actionZoom_Normal")->trigger();
     QVERIFY(markShown());
 }
 
