@@ -104,9 +104,9 @@ private:
     QString settingsFile;
     QLabel *loadingLabel = nullptr;
     QTimer *labelHideTimer = nullptr;
-    bool pageLoading = false;
+    bool pageLoading = false;   // between the main frame's loadStarted and the view's loadFinished
     bool titlePending = false;   // a new page title waits for the window's next turn
-    QString browsersAddress;   // the address field's text as the browser last put it there   // between the main frame's loadStarted and the view's loadFinished
+    QString browsersAddress;   // the address field's text as the browser last put it there
     QCompleter *completer = nullptr;
     QStandardItemModel *completerModel = nullptr;
     QSqlDatabase db;
