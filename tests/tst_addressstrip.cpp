@@ -9,7 +9,7 @@
 #include <QWebView>
 #include <QtTest>
 
-class tst_AddressStrip : public QObject
+class tst_AddressStrip : public QObject, protected WindowFixture
 {
     Q_OBJECT
 
@@ -27,10 +27,7 @@ private slots:
     void pageMenuAtPointer();
 
 private:
-    MainWindow *window = nullptr;
-    QLineEdit *address() { return window->findChild<QLineEdit *>("addressBar"); }
     QWidget *strip() { return window->findChild<QWidget *>("widgetAddressBar"); }
-    QWebView *view() { return window->findChild<QWebView *>("webView"); }
     QAction *pin() { return window->findChild<QAction *>("actionAddress_Bar"); }
 };
 
@@ -41,17 +38,12 @@ void tst_AddressStrip::initTestCase()
 
 void tst_AddressStrip::init()
 {
-    removeStateFiles();
-    window = new MainWindow(testSetup());
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(openWindow(testSetup(), true));
 }
 
 void tst_AddressStrip::cleanup()
 {
-    delete window;
-    dropHistoryConnection();
-    removeStateFiles();
+    closeWindow();
 }
 
 void tst_AddressStrip::releaseOnAddressField_data()
@@ -173,7 +165,8 @@ void tst_AddressStrip::pageMenuAtPointer()
 {
     window->move(40, 30);
     QPoint shownAt;
-    QTimer::singleShot(100, [&] {
+    // the menu runs its own loop: its first pass finds it up
+    QTimer::singleShot(0, [&] {
         QWidget *menu = QApplication::activePopupWidget();
         QVERIFY(menu);
         shownAt = menu->pos();

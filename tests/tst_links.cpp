@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #endif
 
-class tst_Links : public QObject
+class tst_Links : public QObject, protected WindowFixture
 {
     Q_OBJECT
 
@@ -57,14 +57,10 @@ private:
             "</iframe>"
             "</body></html>");
     }};
-    MainWindow *window = nullptr;
     QTemporaryDir folder;
     QString root;   // the folder's real path, as its listing names it
     QList<QUrl> handed;
 
-    QLineEdit *address() { return window->findChild<QLineEdit *>("addressBar"); }
-    QWebView *view() { return window->findChild<QWebView *>("webView"); }
-    void open(const QString &text) { QMetaObject::invokeMethod(window, "loadRequest", Q_ARG(QString, text)); }
     QWebElement link(const QString &text);
     void click(const QWebElement &element)
     {
@@ -108,19 +104,15 @@ void tst_Links::initTestCase()
 
 void tst_Links::init()
 {
-    removeStateFiles();
     handed.clear();
-    window = new MainWindow(testSetup());
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    WindowSetup setup = testSetup();
+    setup.page.questionInputDelay = 20;   // which input the questions take is tst_page's
+    QVERIFY(openWindow(setup));
 }
 
 void tst_Links::cleanup()
 {
-    delete window;
-    window = nullptr;
-    dropHistoryConnection();
-    removeStateFiles();
+    closeWindow();
 }
 
 QWebElement tst_Links::link(const QString &text)
@@ -205,10 +197,9 @@ void tst_Links::mailLinks()
     });
     QWebFrame *frame = view()->page()->mainFrame();
     if (how.startsWith(QLatin1String("click "))) {
-        for (const QString &selector : how.mid(6).split(QLatin1Char(' '))) {
+        // two clicks, not one double click: each click's question is answered before it returns
+        for (const QString &selector : how.mid(6).split(QLatin1Char(' ')))
             click(frame->findFirstElement(selector));
-            QTest::qWait(QApplication::doubleClickInterval());   // two clicks, not one double click
-        }
     } else if (how.startsWith(QLatin1String("double "))) {
         // as a real double click comes: its second press is the double click itself
         for (const auto action : {QTest::MouseClick, QTest::MouseDClick, QTest::MouseRelease})
@@ -219,7 +210,9 @@ void tst_Links::mailLinks()
     } else {
         frame->evaluateJavaScript(how);
     }
-    QTest::qWait(300);
+    // a question comes at once or from the page's next event, never later: a short while shows
+    // that no other comes
+    QTest::qWait(100);
     QCOMPARE(this->handed, handed.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(handed)});
     const QUrl link(handed.isEmpty() ? QStringLiteral("mailto:me@example.com?subject=hi") : handed);
     QCOMPARE(questions, QStringList(QVector<QString>(asked, QStringLiteral("Open this %1: link with another program?\n\n%2")

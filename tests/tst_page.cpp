@@ -14,13 +14,12 @@
 #include <QWebView>
 #include <QtTest>
 
-class tst_Page : public QObject
+class tst_Page : public QObject, protected WindowFixture
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void init();
     void cleanup();
     void otherProgramQuestion_data();
     void otherProgramQuestion();
@@ -64,12 +63,8 @@ private:
         };
         return LocalServer::response(pages.value(r.path, "<title>page</title>"));
     }};
-    MainWindow *window = nullptr;
-    QWebView *view() { return window->findChild<QWebView *>("webView"); }
-    void open(const QString &path)
-    {
-        QMetaObject::invokeMethod(window, "loadRequest", Q_ARG(QString, server.url(path).toString()));
-    }
+    // when a question takes input is questionWaits' matter: these windows' take it almost at once
+    bool openPageWindow() { WindowSetup s = testSetup(); s.page.questionInputDelay = 10; return openWindow(s); }
 };
 
 void tst_Page::initTestCase()
@@ -77,19 +72,9 @@ void tst_Page::initTestCase()
     routeProxyTo(server.serverPort());
 }
 
-void tst_Page::init()
-{
-    removeStateFiles();
-    window = new MainWindow(testSetup());
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-}
-
 void tst_Page::cleanup()
 {
-    delete window;
-    dropHistoryConnection();
-    removeStateFiles();
+    closeWindow();
 }
 
 void tst_Page::otherProgramQuestion_data()
@@ -149,16 +134,18 @@ void tst_Page::pageActs()
     QFETCH(QString, clipboard);
     QFETCH(int, moves);
     QFETCH(int, dialogs);
+    QVERIFY(openPageWindow());
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    // a question stays up a while, long enough for the page's timers
+    // a dialog stays up a while, long enough for the page's timers, most of which must do nothing
     int shown = 0;
     DialogAnswerer answerer([&shown](QDialog *dialog) { ++shown; QTimer::singleShot(200, dialog, &QDialog::reject); });
+    QSignalSpy loaded(view(), &QWebView::loadFinished);
     for (const QString &path : paths) {
-        open(path);
+        open(server.url(path).toString());
         QTRY_COMPARE(view()->url().adjusted(QUrl::RemoveFragment), server.url(path));
     }
     if (!click.isEmpty()) {
-        QTRY_VERIFY(!view()->title().isEmpty());
+        QTRY_VERIFY(!loaded.isEmpty());   // its frames too
         QTest::mouseClick(view(), Qt::LeftButton, {},
                           view()->page()->mainFrame()->findFirstElement(click).geometry().center());
     }
@@ -173,24 +160,30 @@ void tst_Page::pageActs()
 
 void tst_Page::questionWaits_data()
 {
-    QTest::addColumn<QString>("input");   // at once, or a while after the question came up
+    QTest::addColumn<QString>("input");   // at once, or once the question takes input
+    QTest::addColumn<int>("delay");
     QTest::addColumn<int>("answer");      // -1: still up
-    QTest::newRow("click on Open at once") << "Open"         << -1;
-    QTest::newRow("Return at once")        << "Return"       << -1;
-    QTest::newRow("Escape at once")        << "Escape"       << 0;
-    QTest::newRow("Return, later")         << "Return later" << 0;
-    QTest::newRow("click on Open, later")  << "Open later"   << 1;
+    const int delay = testSetup().page.questionInputDelay;
+    QTest::newRow("click on Open at once") << "Open"         << delay << -1;
+    QTest::newRow("Return at once")        << "Return"       << delay << -1;
+    QTest::newRow("Escape at once")        << "Escape"       << delay << 0;
+    QTest::newRow("Return, later")         << "Return later" << delay << 0;
+    QTest::newRow("click on Open, later")  << "Open later"   << QUESTION_INPUT_DELAY << 1;   // the browser's own
 }
 
 // our questions answer only the user: no key or click meant for the page, no letter
 void tst_Page::questionWaits()
 {
     QFETCH(QString, input);
+    QFETCH(int, delay);
     QFETCH(int, answer);
     bool up = false, letters = false;
+    // at once: as the question comes up, before its buttons take input; later: once they take it,
+    // which is within its delay
     QTimer::singleShot(0, [&] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        QTest::qWait(input.endsWith(QLatin1String(" later")) ? QUESTION_INPUT_DELAY + 100 : 0);
+        if (input.endsWith(QLatin1String(" later")))
+            (void)QTest::qWaitFor([dialog] { return dialog->findChild<QDialogButtonBox *>()->isEnabled(); }, delay + 100);
         input = input.section(QLatin1Char(' '), 0, 0);
         for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
             letters = letters || !QKeySequence::mnemonic(button->text()).isEmpty();
@@ -202,7 +195,7 @@ void tst_Page::questionWaits()
         if ((up = dialog->isVisible()))
             dialog->reject();
     });
-    const bool yes = askOtherProgram(nullptr, QUrl(QStringLiteral("mailto:x@y")));
+    const bool yes = askOtherProgram(nullptr, QUrl(QStringLiteral("mailto:x@y")), delay);
     QCOMPARE(up ? -1 : int(yes), answer);
     QVERIFY(!letters);
 }
@@ -211,7 +204,8 @@ void tst_Page::questionWaits()
 // loads another page
 void tst_Page::dialogLoop()
 {
-    open(QStringLiteral("/loop"));
+    QVERIFY(openPageWindow());
+    open(server.url(QStringLiteral("/loop")).toString());
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("page"));
     QList<bool> offered;
     DialogAnswerer answerer([&offered](QDialog *dialog) {
@@ -235,7 +229,7 @@ void tst_Page::dialogLoop()
     QTest::mouseClick(view(), Qt::LeftButton);
     QTRY_COMPARE(view()->url(), server.url(QStringLiteral("/own")));
     frame->evaluateJavaScript(QStringLiteral("alert('still')"));
-    open(QStringLiteral("/next"));
+    open(server.url(QStringLiteral("/next")).toString());
     QTRY_COMPARE(view()->url(), server.url(QStringLiteral("/next")));
     view()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("alert('back')"));
     QCOMPARE(offered, (QList<bool>{false, false, true, false}));
@@ -244,7 +238,8 @@ void tst_Page::dialogLoop()
 // closing the window asks a page with unsaved input; staying keeps the window and writes nothing
 void tst_Page::closeAsksPage()
 {
-    open(QStringLiteral("/unsaved"));
+    QVERIFY(openPageWindow());
+    open(server.url(QStringLiteral("/unsaved")).toString());
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("unsaved"));
     bool leave = false, silenceOffered = false;
     int asked = 0;
