@@ -96,7 +96,7 @@ static QString resourceText(const QString &path)
 
 void tst_Window::aboutBox()
 {
-    MainWindow w(testSetup());
+    QVERIFY(openWindow());
     QString title, text;
     DialogAnswerer answerer([&](QDialog *dialog) {
         title = dialog->windowTitle();
@@ -104,7 +104,7 @@ void tst_Window::aboutBox()
         text = box ? box->text() : QStringLiteral("not a message box");
         dialog->accept();
     });
-    w.findChild<QAction *>("actionAbout")->trigger();
+    window->findChild<QAction *>("actionAbout")->trigger();
     QCOMPARE(title, QStringLiteral("Tesk Browser"));
     QVERIFY2(text.startsWith(QStringLiteral("<b>Tesk Browser version 3.0</b><br /><br />Tesk Browser is a small web browser")),
              qPrintable(text));
