@@ -1,25 +1,45 @@
 // Loading pages: the status label, title and address follow-up, back and forward.
 #include "findbar.h"
-#include "mainwindow.h"
 #include "testsupport.h"
 
 #include <QAction>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWebElement>
 #include <QWebFrame>
-#include <QWebView>
-#include <QtTest>
 
-class tst_Navigation : public QObject
+// The slow site: each request waits until the test lets its page through; the window runs on.
+struct HeldSite : QTcpServer
+{
+    HeldSite()
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection())   // held once its request is in
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { held.insert(socket); });
+        });
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/slow").arg(serverPort())); }
+    bool answer()   // once a request waits: the page, which asks the engine to hang up
+    {
+        const bool came = QTest::qWaitFor([this] { return !held.isEmpty(); });
+        for (QTcpSocket *socket : qExchange(held, {}))
+            socket->write(LocalServer::response("<html><head><title>Page slow</title></head></html>"));
+        return came;
+    }
+    QSet<QTcpSocket *> held;
+};
+
+static const int labelDelay = 200;   // ms the window's label stays after "Done."
+
+class tst_Navigation : public QObject, protected WindowFixture
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
     void init();
-    void cleanup();
+    void cleanup() { closeWindow(); slow.held.clear(); }
     void labelTexts_data();
     void labelTexts();
     void labelTimedHide();
@@ -38,23 +58,12 @@ private:
         const QByteArray name = r.path.mid(1);
         if (name == "fail")
             return QByteArray();   // hang up without an answer
-        if (name == "slow")
-            QTest::qWait(1500);   // the site takes its time; the window's timers run meanwhile
         if (name == "untitled")
             return LocalServer::response("<html><body>no title</body></html>");
         return LocalServer::response("<html><head><title>Page " + name + "</title></head><body><a href='#end'>" + name + "</a><p id='end'>"
                                      "<button style='position:fixed; top:0; right:0; width:50%; height:50%' onclick=\"document.title='Signed in'\">under the label</button></body></html>");
     }};
-    MainWindow *window = nullptr;
-    QLineEdit *address() { return window->findChild<QLineEdit *>("addressBar"); }
-    QWebView *view() { return window->findChild<QWebView *>("webView"); }
-    void enter(const QString &text)
-    {
-        address()->setFocus();
-        address()->clear();
-        QTest::keyClicks(address(), text);
-        QTest::keyClick(address(), Qt::Key_Return);
-    }
+    HeldSite slow;
 };
 
 void tst_Navigation::initTestCase()
@@ -64,19 +73,12 @@ void tst_Navigation::initTestCase()
 
 void tst_Navigation::init()
 {
-    removeStateFiles();
-    window = new MainWindow(testSetup());
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // one test keeps the browser's own delay: the label goes about a second after "Done."
+    WindowSetup setup = testSetup();
+    setup.labelHideDelay = QTest::currentTestFunction() == QByteArray("typedAddressLoads") ? WindowSetup().labelHideDelay : labelDelay;
+    QVERIFY(openWindow(setup));
     // the start page's own finish would take the focus from the address field
-    QTRY_COMPARE(floatingLabel(window)->text(), QStringLiteral("Done."));
-}
-
-void tst_Navigation::cleanup()
-{
-    delete window;
-    dropHistoryConnection();
-    removeStateFiles();
+    QTRY_COMPARE(label()->text(), QStringLiteral("Done."));
 }
 
 void tst_Navigation::labelTexts_data()
@@ -99,42 +101,40 @@ void tst_Navigation::labelTexts()
     QFETCH(QByteArray, slot);
     QFETCH(QVariant, message);
     QFETCH(QString, shown);
-    QLabel *label = floatingLabel(window);
-    label->hide();
+    label()->hide();
     if (message.isValid())
         QVERIFY(QMetaObject::invokeMethod(window, slot, Q_ARG(QString, message.toString())));
     else
         QVERIFY(QMetaObject::invokeMethod(window, slot));
-    QCOMPARE(label->text(), shown);
+    QCOMPARE(label()->text(), shown);
     // only showing shows; hiding a hidden label just changes its text
-    QCOMPARE(label->isVisible(), slot == "showLoading");
+    QCOMPARE(label()->isVisible(), slot == "showLoading");
 }
 
 void tst_Navigation::labelTimedHide()
 {
-    QLabel *label = floatingLabel(window);
     QSignalSpy finished(view(), &QWebView::loadFinished);
-    view()->setHtml(QStringLiteral("<a href='%1' style='display: block; height: 100%'>slow</a>").arg(server.url("/slow").toString()));
+    view()->setHtml(QStringLiteral("<a href='%1' style='display: block; height: 100%'>slow</a>").arg(slow.url().toString()));
     QTRY_COMPARE(finished.count(), 1);
-    QTRY_VERIFY(label->isHidden());   // that page's own "Done."
+    QTRY_VERIFY(label()->isHidden());   // that page's own "Done."
     QMetaObject::invokeMethod(window, "showLoading");   // while nothing loads: it goes by itself
-    QTRY_VERIFY_WITH_TIMEOUT(label->isHidden(), 1500);
+    QTRY_VERIFY(label()->isHidden());
     QMetaObject::invokeMethod(window, "showLoading");
     QMetaObject::invokeMethod(window, "hideLoading");
-    QVERIFY(label->isVisible());
-    QTest::qWait(300);
+    QVERIFY(label()->isVisible());
     // a show while a hide is pending is hidden all the same when the timer fires
     QMetaObject::invokeMethod(window, "showLoading");
-    QCOMPARE(label->text(), QStringLiteral("Loading..."));
-    QVERIFY(label->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(label->isHidden(), 1500);
-    QCOMPARE(label->text(), QStringLiteral("Loading..."));
+    QCOMPARE(label()->text(), QStringLiteral("Loading..."));
+    QVERIFY(label()->isVisible());
+    QTRY_VERIFY(label()->isHidden());
+    QCOMPARE(label()->text(), QStringLiteral("Loading..."));
     // a clicked link shows it at once, and the load keeps it until it ends, though a hide is due
-    bool shown = false;
-    QTimer::singleShot(1300, label, [&] { shown = label->isVisible() && label->text() == "Loading..."; });   // while the site takes its time
     QMetaObject::invokeMethod(window, "hideLoading");
     QTest::mouseClick(view(), Qt::LeftButton, {}, QPoint(10, 10));
-    QTRY_VERIFY(shown);
+    QTRY_VERIFY(!slow.held.isEmpty());
+    QTest::qWait(2 * labelDelay);   // bounded: the hide that was due has had its time while the site holds its page
+    QVERIFY(label()->isVisible());
+    QCOMPARE(label()->text(), QStringLiteral("Loading..."));
 }
 
 void tst_Navigation::typedAddressLoads()
@@ -142,16 +142,17 @@ void tst_Navigation::typedAddressLoads()
     QSignalSpy finished(view(), &QWebView::loadFinished);
     const QString typed = QStringLiteral("127.0.0.1:%1/one").arg(server.serverPort());
     enter(typed);
-    QCOMPARE(floatingLabel(window)->text(), QStringLiteral("Loading..."));
-    QVERIFY(floatingLabel(window)->isVisible());
+    QCOMPARE(label()->text(), QStringLiteral("Loading..."));
+    QVERIFY(label()->isVisible());
     QCOMPARE(address()->text(), QStringLiteral("http://") + typed);
     QCOMPARE(address()->selectedText(), address()->text());
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Page one"));
-    QVERIFY(finished.wait(5000) || finished.count() > 0);
+    QVERIFY(!finished.isEmpty() || finished.wait());
     QCOMPARE(address()->text(), QStringLiteral("http://") + typed);
-    QCOMPARE(floatingLabel(window)->text(), QStringLiteral("Done."));
+    QCOMPARE(label()->text(), QStringLiteral("Done."));
     QVERIFY(view()->hasFocus());
-    QTRY_VERIFY_WITH_TIMEOUT(floatingLabel(window)->isHidden(), 2000);
+    QVERIFY(label()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(label()->isHidden(), 2000);
     QVERIFY(std::any_of(server.requests.cbegin(), server.requests.cend(),
                         [](const SeenRequest &r) { return r.path == "/one"; }));
 }
@@ -170,7 +171,7 @@ void tst_Navigation::backAndForward()
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Page one"));
     QTRY_COMPARE(address()->text(), server.url("/one").toString());
     QTest::mouseClick(window->findChild<QPushButton *>("pushButtonBack"), Qt::LeftButton);   // the blank start page is gone
-    QTest::qWait(300);
+    QTest::qWait(200);   // bounded: a Back to it would have moved by now
     QCOMPARE(view()->url(), server.url("/one"));
     QTest::mouseClick(window->findChild<QPushButton *>("pushButtonForward"), Qt::LeftButton);
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Page two"));
@@ -190,7 +191,7 @@ void tst_Navigation::failedLoadEndsDone()
     QSignalSpy finished(view(), &QWebView::loadFinished);
     enter(server.url("/fail").toString());
     QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0, 10000);
-    QCOMPARE(floatingLabel(window)->text(), QStringLiteral("Done."));
+    QCOMPARE(label()->text(), QStringLiteral("Done."));
     QVERIFY(view()->hasFocus());
     QVERIFY(view()->page()->mainFrame()->toPlainText().contains(server.url("/fail").toString()));   // the engine's page says so
     // a proxy that cannot be reached is named as the proxy, with its host and port
@@ -208,9 +209,7 @@ void tst_Navigation::pageChangesLater()
     enter(server.url("/one").toString());
     QTRY_COMPARE(finished.count(), 1);
     // Reload asks the server again
-    const auto asked = [this] {
-        return std::count_if(server.requests.cbegin(), server.requests.cend(), [](const SeenRequest &r) { return r.path == "/one"; });
-    };
+    const auto asked = [this] { return std::count_if(server.requests.cbegin(), server.requests.cend(), [](const SeenRequest &r) { return r.path == "/one"; }); };
     const auto before = asked();
     window->findChild<QAction *>("actionReload")->trigger();
     QTRY_COMPARE(finished.count(), 2);
@@ -219,19 +218,17 @@ void tst_Navigation::pageChangesLater()
     QTest::keyClick(view(), Qt::Key_R, Qt::ControlModifier);
     QTRY_COMPARE(finished.count(), 4);
     QCOMPARE(asked(), before + 3);
-    QLabel *label = floatingLabel(window);
-    QTest::qWait(1100);   // every "Done." has had its hide
-    QVERIFY(label->isHidden());
+    QTRY_VERIFY(label()->isHidden());   // every "Done." has had its hide
     // the engine renames the page along with every move, so the move is reported alone here
     emit view()->urlChanged(server.url("/moved"));
     QCOMPARE(address()->text(), server.url("/moved").toString());
-    QVERIFY(label->isVisible());
-    QCOMPARE(label->text(), QStringLiteral("Done."));
-    QTRY_VERIFY_WITH_TIMEOUT(label->isHidden(), 1500);   // nothing loads: it goes by itself
-    view()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("setTimeout(function () { document.title = 'Renamed' }, 200)"));
+    QVERIFY(label()->isVisible());
+    QCOMPARE(label()->text(), QStringLiteral("Done."));
+    QTRY_VERIFY(label()->isHidden());   // nothing loads: it goes by itself
+    view()->page()->mainFrame()->evaluateJavaScript(QStringLiteral("setTimeout(function () { document.title = 'Renamed' })"));
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Renamed"));
-    QVERIFY(label->isHidden());   // a title is no load: a player's running time in it leaves the label alone
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, label->geometry().center());   // through the label
+    QVERIFY(label()->isHidden());   // a title is no load: a player's running time in it leaves the label alone
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, label()->geometry().center());   // through the label
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Signed in"));
 
     // a page without a title leaves the window without one
@@ -244,20 +241,22 @@ void tst_Navigation::pageChangesLater()
 void tst_Navigation::typingOverLoad()
 {
     QSignalSpy finished(view(), &QWebView::loadFinished);
-    enter(server.url("/slow").toString());
+    enter(slow.url().toString());
     QTest::keyClick(window, Qt::Key_D, Qt::AltModifier);
     QTest::keyClicks(address(), "mine");
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 5000);
-    QCOMPARE(window->windowTitle(), QStringLiteral("Page slow"));
+    QVERIFY(slow.answer());
+    QTRY_COMPARE(finished.count(), 1);
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Page slow"));   // the window takes it on its next turn
     QCOMPARE(address()->text(), QStringLiteral("mine"));
     QVERIFY(address()->hasFocus());
     QTest::mouseClick(view(), Qt::LeftButton, {}, QPoint(5, 5));   // leaving it by a click on the page
-    QCOMPARE(address()->text(), server.url("/slow").toString());
+    QCOMPARE(address()->text(), slow.url().toString());
     // the find field keeps the focus too; Ctrl+L and F6 go to the address as Alt+D does
     view()->reload();
-    QTRY_COMPARE(floatingLabel(window)->text(), QStringLiteral("Loading..."));
+    QTRY_COMPARE(label()->text(), QStringLiteral("Loading..."));
     QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 5000);
+    QVERIFY(slow.answer());
+    QTRY_COMPARE(finished.count(), 2);
     QVERIFY(window->findChild<QWidget *>("findBar")->hasFocus());
     for (const char *key : {"Ctrl+L", "F6"}) {
         QTest::keyClick(window, Qt::Key_Escape);
@@ -286,7 +285,7 @@ void tst_Navigation::formSentAgain()
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Page order"));
     QTest::keyClick(view(), Qt::Key_F5);
     QCOMPARE(shown, QStringLiteral("Send the form again? Cancel"));
-    QTest::qWait(300);
+    QTest::qWait(200);   // bounded: a form sent all the same would have come by now
     QCOMPARE(posts(), 1);
     QCOMPARE(window->windowTitle(), QStringLiteral("Page order"));
     answer = QStringLiteral("Send Again");

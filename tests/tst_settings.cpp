@@ -7,14 +7,14 @@
 #include <QWebView>
 #include <QtTest>
 
-class tst_Settings : public QObject
+// its windows are its own: a window of the fixture would start without the file the test wrote
+class tst_Settings : public QObject, protected WindowFixture
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
+    void cleanup() { closeWindow(); }
     void startState_data();
     void startState();
     void geometryRestored();
@@ -23,17 +23,6 @@ private slots:
 void tst_Settings::initTestCase()
 {
     routeProxyTo(refusedPort());
-}
-
-void tst_Settings::init()
-{
-    removeStateFiles();
-}
-
-void tst_Settings::cleanup()
-{
-    dropHistoryConnection();
-    removeStateFiles();
 }
 
 void tst_Settings::startState_data()

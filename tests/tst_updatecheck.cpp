@@ -5,19 +5,19 @@
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QWebView>
 #include <QtTest>
 
-// a window that checks after the browser's own delay
-static WindowSetup checkingSetup()
+// a window that checks this long after its start: one row on the browser's own delay, the rest soon
+static const int soon = 200;
+static WindowSetup checkingSetup(int delay = soon)
 {
     WindowSetup setup = testSetup();
-    setup.updateCheckDelay = WindowSetup().updateCheckDelay;
+    setup.updateCheckDelay = delay;
     return setup;
 }
 
-class tst_UpdateCheck : public QObject
+class tst_UpdateCheck : public QObject, protected WindowFixture
 {
     Q_OBJECT
 
@@ -26,7 +26,6 @@ public slots:
 
 private slots:
     void initTestCase();
-    void init();
     void cleanup();
     void offer_data();
     void offer();
@@ -54,15 +53,9 @@ void tst_UpdateCheck::initTestCase()
     QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl");
 }
 
-void tst_UpdateCheck::init()
-{
-    removeStateFiles();
-}
-
 void tst_UpdateCheck::cleanup()
 {
-    dropHistoryConnection();
-    removeStateFiles();
+    closeWindow();
     server.requests.clear();
     opened.clear();
     closeDuringFetch = nullptr;
@@ -74,12 +67,14 @@ void tst_UpdateCheck::offer_data()
     QTest::addColumn<QByteArray>("published");
     QTest::addColumn<QString>("answer");       // empty: no offer expected
     QTest::addColumn<QString>("heading");
-    QTest::newRow("3.1, later")     << QByteArray("<p>version 3.1</p>")   << "Later"    << "3.1";
-    QTest::newRow("4.0, download")  << QByteArray("<p>version 4.0</p>")   << "Download" << "4.0";
-    QTest::newRow("markup is text") << QByteArray("<p>version 3.0.0.&lt;img src=x&gt;.1</p>") << "Later" << "3.0.0.&amp;lt;img src=x&amp;gt;.1";
-    QTest::newRow("3.0")            << QByteArray("<p>version 3.0</p>")   << ""         << "";
-    QTest::newRow("2.9")            << QByteArray("<p>version 2.9</p>")   << ""         << "";
-    QTest::newRow("no marker")      << QByteArray("<p>3.1</p>")           << ""         << "";
+    QTest::addColumn<int>("delay");            // the window's
+    QTest::addColumn<int>("asked");            // ms after start, about
+    QTest::newRow("3.1, later")     << QByteArray("<p>version 3.1</p>")   << "Later"    << "3.1" << WindowSetup().updateCheckDelay << 2000;
+    QTest::newRow("4.0, download")  << QByteArray("<p>version 4.0</p>")   << "Download" << "4.0" << soon << soon;
+    QTest::newRow("markup is text") << QByteArray("<p>version 3.0.0.&lt;img src=x&gt;.1</p>") << "Later" << "3.0.0.&amp;lt;img src=x&amp;gt;.1" << soon << soon;
+    QTest::newRow("3.0")            << QByteArray("<p>version 3.0</p>")   << ""         << "" << soon << soon;
+    QTest::newRow("2.9")            << QByteArray("<p>version 2.9</p>")   << ""         << "" << soon << soon;
+    QTest::newRow("no marker")      << QByteArray("<p>3.1</p>")           << ""         << "" << soon << soon;
 }
 
 void tst_UpdateCheck::offer()
@@ -87,23 +82,15 @@ void tst_UpdateCheck::offer()
     QFETCH(QByteArray, published);
     QFETCH(QString, answer);
     QFETCH(QString, heading);
+    QFETCH(int, delay);
+    QFETCH(int, asked);
     page = "<html><body><h2>Tesk Browser</h2>" + published + "</body></html>";
-    MainWindow w(checkingSetup());
-    sinceStart.start();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-
     // the offer runs its own modal loop inside the check: it is read and answered from a timer
     QString title, text, defaultButton;
     QStringList buttons;
     bool survivedEscape = false;
-    QTimer poll;
-    poll.setInterval(50);
-    connect(&poll, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        poll.stop();
+    DialogAnswerer answerer([&](QDialog *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
         title = box->windowTitle();
         text = box->text();
         defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
@@ -113,21 +100,23 @@ void tst_UpdateCheck::offer()
         QTest::keyClick(box, Qt::Key_Escape);
         box->close();
         survivedEscape = box->isVisible();
+        // an offer where none was due is let go, so that the test fails rather than waits
         for (QAbstractButton *button : box->buttons())
-            if (button->text() == answer)
+            if (button->text() == (answer.isEmpty() ? QStringLiteral("Later") : answer))
                 button->click();
     });
-    poll.start();
+    sinceStart.start();
+    QVERIFY(openWindow(checkingSetup(delay)));
 
     QTRY_VERIFY_WITH_TIMEOUT(!server.requests.isEmpty(), 5000);
-    // asked about two seconds after start, not at once and not much later
-    QVERIFY2(askedAfter >= 1500 && askedAfter <= 4000, qPrintable(QString::number(askedAfter)));
+    // asked about two seconds after start on the browser's own delay, not at once and not much later
+    QVERIFY2(askedAfter >= asked * 3 / 4 && askedAfter <= asked + 2000, qPrintable(QString::number(askedAfter)));
     QCOMPARE(server.requests.first().path, QByteArray("/"));
     QCOMPARE(server.requests.first().headers.value("user-agent"), browserUserAgent);
     if (answer.isEmpty()) {
-        QTest::qWait(500);
+        QTest::qWait(200);   // bounded: an offer would have come by now
         QVERIFY(title.isEmpty());
-        QVERIFY(w.isVisible());
+        QVERIFY(window->isVisible());
         return;
     }
     QTRY_VERIFY(!title.isEmpty());
@@ -137,20 +126,22 @@ void tst_UpdateCheck::offer()
     QCOMPARE(defaultButton, QStringLiteral("Download"));
     QVERIFY(survivedEscape);
     QTRY_VERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(w.isVisible(), answer == QLatin1String("Later"));
+    QCOMPARE(window->isVisible(), answer == QLatin1String("Later"));
     QCOMPARE(opened, answer == QLatin1String("Later") ? QList<QUrl>() : QList<QUrl>{QUrl("http://tesk-browser.org/")});
 }
 
 void tst_UpdateCheck::closedWhileFetching()
 {
     page = "<p>version 9.0</p>";
+    QString offered;
+    DialogAnswerer answerer([&](QDialog *dialog) { offered = dialog->windowTitle(); dialog->done(1); });
     MainWindow w(checkingSetup());
+    closeDuringFetch = &w;   // before the check can start
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    closeDuringFetch = &w;
     QTRY_VERIFY_WITH_TIMEOUT(!server.requests.isEmpty(), 5000);
-    QTest::qWait(500);
+    QTest::qWait(200);   // bounded: an offer would have come by now
     QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(offered, QString());
     QVERIFY(!w.isVisible());
 }
 
@@ -160,16 +151,14 @@ void tst_UpdateCheck::projectPageNeverAnswers()
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
     routeProxyTo(silent.serverPort());
-    MainWindow w(checkingSetup());
+    MainWindow w(testSetup());
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
+    // the check starts inside the run, which its window's close then ends
+    QMetaObject::invokeMethod(&w, "checkForUpdate", Qt::QueuedConnection);
     auto *view = w.findChild<QWebView *>("webView");
     QList<int> zoomed;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, [&] {
-        if (!silent.hasPendingConnections())
-            return;
-        poll.stop();
+    connect(&silent, &QTcpServer::newConnection, &w, [&] {
         // the zoom keys still work while the check waits
         for (const int key : {Qt::Key_Equal, Qt::Key_Equal, Qt::Key_Minus, Qt::Key_0}) {
             QTest::keyClick(&w, Qt::Key(key), Qt::ControlModifier);
@@ -177,7 +166,6 @@ void tst_UpdateCheck::projectPageNeverAnswers()
         }
         w.close();
     });
-    poll.start(50);
     QCOMPARE(QApplication::exec(), 0);
     QCOMPARE(zoomed, (QList<int>{150, 200, 150, 100}));
     routeProxyTo(server.serverPort());

@@ -14,14 +14,13 @@
 #include <QWebSettings>
 #include <QtTest>
 
-class tst_Window : public QObject
+class tst_Window : public QObject, protected WindowFixture
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
+    void cleanup() { closeWindow(); }
     void titleAfterConstruction();
     void barsHidden();
     void labelGeometry();
@@ -36,17 +35,6 @@ void tst_Window::initTestCase()
     routeProxyTo(refusedPort());
 }
 
-void tst_Window::init()
-{
-    removeStateFiles();
-}
-
-void tst_Window::cleanup()
-{
-    dropHistoryConnection();
-    removeStateFiles();
-}
-
 void tst_Window::titleAfterConstruction()
 {
     MainWindow w(testSetup());
@@ -56,19 +44,17 @@ void tst_Window::titleAfterConstruction()
 
 void tst_Window::barsHidden()
 {
-    MainWindow w(testSetup());
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(!w.findChild<QMenuBar *>("menuBar")->isVisible());
-    QVERIFY(!w.findChild<QToolBar *>("mainToolBar")->isVisible());
-    QVERIFY(!w.findChild<QStatusBar *>("statusBar")->isVisible());
-    QVERIFY(w.findChild<QWidget *>("widgetAddressBar")->isVisible());
-    QCOMPARE(w.size(), QSize(999, 651));
+    QVERIFY(openWindow());
+    QVERIFY(!window->findChild<QMenuBar *>("menuBar")->isVisible());
+    QVERIFY(!window->findChild<QToolBar *>("mainToolBar")->isVisible());
+    QVERIFY(!window->findChild<QStatusBar *>("statusBar")->isVisible());
+    QVERIFY(window->findChild<QWidget *>("widgetAddressBar")->isVisible());
+    QCOMPARE(window->size(), QSize(999, 651));
 }
 
 void tst_Window::labelGeometry()
 {
-    MainWindow w(testSetup());
+    MainWindow w(testSetup());   // its label is placed before it is shown
     QLabel *label = floatingLabel(&w);
     QVERIFY(label);
     QCOMPARE(label->geometry(), QRect(949, 100, 150, 40));
@@ -96,9 +82,8 @@ void tst_Window::labelGeometry()
 
 void tst_Window::exitCodeAfterClose()
 {
-    MainWindow w(testSetup());
-    w.show();
-    QTimer::singleShot(0, &w, &QWidget::close);
+    QVERIFY(openWindow());
+    QTimer::singleShot(0, window, &QWidget::close);
     QCOMPARE(QApplication::exec(), 0);
 }
 
@@ -111,16 +96,15 @@ static QString resourceText(const QString &path)
 
 void tst_Window::aboutBox()
 {
-    MainWindow w(testSetup());
+    QVERIFY(openWindow());
     QString title, text;
-    QTimer::singleShot(100, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        title = box->windowTitle();
-        text = box->text();
-        box->accept();
+    DialogAnswerer answerer([&](QDialog *dialog) {
+        title = dialog->windowTitle();
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        text = box ? box->text() : QStringLiteral("not a message box");
+        dialog->accept();
     });
-    w.findChild<QAction *>("actionAbout")->trigger();
+    window->findChild<QAction *>("actionAbout")->trigger();
     QCOMPARE(title, QStringLiteral("Tesk Browser"));
     QVERIFY2(text.startsWith(QStringLiteral("<b>Tesk Browser version 3.0</b><br /><br />Tesk Browser is a small web browser")),
              qPrintable(text));
@@ -129,14 +113,11 @@ void tst_Window::aboutBox()
 
 void tst_Window::styleSheetApplied()
 {
-    MainWindow w(testSetup());
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(openWindow());
     QCOMPARE(qApp->styleSheet(), resourceText(":/style.css"));
-    auto *address = w.findChild<QLineEdit *>("addressBar");
-    QCOMPARE(address->font().pointSize(), 12);
+    QCOMPARE(address()->font().pointSize(), 12);
     // the floating label keeps its own look: the default font
-    QCOMPARE(floatingLabel(&w)->font().pointSize(), QApplication::font().pointSize());
+    QCOMPARE(label()->font().pointSize(), QApplication::font().pointSize());
 }
 
 void tst_Window::webAttributes()
