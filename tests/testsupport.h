@@ -229,11 +229,16 @@ protected:
         window->show();
         return active ? QTest::qWaitForWindowActive(window) : QTest::qWaitForWindowExposed(window);
     }
-    void closeWindow()
+    // the window gone, its files kept for the test to read
+    void endWindow()
     {
         delete window;
         window = nullptr;
         dropHistoryConnection();
+    }
+    void closeWindow()
+    {
+        endWindow();
         removeStateFiles();
     }
 

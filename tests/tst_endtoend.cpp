@@ -42,7 +42,7 @@ private:
                                          "try { openDatabase('d', '1', 'd', 1000); } catch (e) {}</script></body></html>");
         if (name == "later")   // renamed by the page's timer once it has loaded and nothing redraws
             return LocalServer::response("<html><head><title>later page</title></head><body onload=\"setTimeout("
-                                         "function () { document.title = 'renamed later' }, 1500)\"></body></html>");
+                                         "function () { document.title = 'renamed later' }, 500)\"></body></html>");
         if (name == "silence.wav")
             return LocalServer::response(silenceWav, "audio/wav");
         if (name == "mail")   // one mail link over the whole page

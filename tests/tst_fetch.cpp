@@ -255,8 +255,7 @@ void tst_Fetch::login()
     QCOMPARE(asked, expected);
 
     // the login lives for the run only: neither the settings nor the history keep it
-    delete window;   // closeWindow would take the files along
-    window = nullptr;
+    endWindow();   // the files stay for the test
     for (const QString &file : {settingsPath(), historyPath()}) {
         QFile stored(file);
         QVERIFY(stored.open(QIODevice::ReadOnly) && !stored.readAll().contains("s3cret"));

@@ -51,13 +51,6 @@ private slots:
 
 private:
     QSqlDatabase db;   // the window's history file, as another browser opens it
-    // the window goes, its rows written; its files stay to be read
-    void endWindow()
-    {
-        delete window;
-        window = nullptr;
-        dropHistoryConnection();
-    }
 };
 
 void tst_History::init()

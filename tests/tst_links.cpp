@@ -151,8 +151,7 @@ void tst_Links::newWindowLinks()
     const QString path = shown == QLatin1String("Links") ? QStringLiteral("/links") : QStringLiteral("/target");
     QTRY_COMPARE(address()->text(), server.url(path).toString());
 
-    delete window;   // the history is written when the window goes
-    window = nullptr;
+    endWindow();   // the history is written when the window goes
     const QStringList stored = storedHistory();
     QVERIFY2(stored.contains(QStringLiteral("127.0.0.1:%1%2").arg(server.serverPort()).arg(path)), qPrintable(stored.join(' ')));
 }

@@ -153,8 +153,7 @@ void tst_Page::pageActs()
     QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
     QCOMPARE(shown, dialogs);
     QVERIFY(window->isVisible());
-    delete window;   // the history is written when the window goes
-    window = nullptr;
+    endWindow();   // the history is written when the window goes
     QCOMPARE(storedHistory().filter(QLatin1String("#")).size(), moves);
 }
 
