@@ -193,7 +193,7 @@ void tst_EndToEnd::session()
     QFile log(handed);
     QVERIFY(log.open(QIODevice::ReadOnly));
     QCOMPARE(log.readAll(), QByteArray("mailto:me@example.com?subject=hi\n"));
-    QTest::qWait(300);
+    QTest::qWait(300);   // bounded: a page that moved on would have by now
     QVERIFY(!waitForWindow(QStringLiteral("mail page")).isEmpty());
 
     // a sound made here plays as far as "can play", with no sound card on the machine
@@ -219,7 +219,9 @@ void tst_EndToEnd::session()
     // leave through the menu: "#" by its shortcut, then "Exit", the last entry
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     xdotool({QStringLiteral("key"), QStringLiteral("alt+f")});
-    QTest::qWait(500);
+    // the menu is up once the browser shows a second window
+    QTRY_VERIFY_WITH_TIMEOUT(xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                                      QStringLiteral("tesk")}).count(QLatin1Char('\n')) > 0, 10000);
     xdotool({QStringLiteral("key"), QStringLiteral("Up")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     QTRY_COMPARE_WITH_TIMEOUT(tesk.state(), QProcess::NotRunning, 10000);
