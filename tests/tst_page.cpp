@@ -197,6 +197,8 @@ void tst_Page::questionWaits()
     const bool yes = askOtherProgram(nullptr, QUrl(QStringLiteral("mailto:x@y")), delay);
     QCOMPARE(up ? -1 : int(yes), answer);
     QVERIFY(!letters);
+    // the browser's own delay outlasts a double click, whose second click must not answer
+    QVERIFY(delay != QUESTION_INPUT_DELAY || delay > QApplication::doubleClickInterval());
 }
 
 // a page that shows one dialog after another can be silenced from the third on, until the user
